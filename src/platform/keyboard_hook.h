@@ -1,0 +1,35 @@
+#pragma once
+
+#include <cstdint>
+
+namespace zentrivo {
+
+// The class of one low-level key message: WM_KEYDOWN/WM_SYSKEYDOWN are presses,
+// WM_KEYUP/WM_SYSKEYUP releases.
+enum class KeyMessage { press, release, other };
+
+enum class KeyDecision { pass, consume };
+
+// The core's key processing, called by the backend on the hook thread for every key event of
+// the desktop, with the Windows virtual-key code of the key.
+class KeyEventHandler {
+public:
+    virtual ~KeyEventHandler() = default;
+    virtual KeyDecision on_key_event(KeyMessage message, std::uint32_t virtual_key) noexcept = 0;
+};
+
+// The system side of the keyboard hook. Both calls run on the dedicated hook thread.
+class KeyboardHookBackend {
+public:
+    virtual ~KeyboardHookBackend() = default;
+    // Installs the system-wide hook feeding `handler`; false when the system refuses it.
+    virtual bool install(KeyEventHandler& handler) = 0;
+    // Waits for messages so that the system can call the hook; returns only if the loop ends.
+    virtual void pump_messages() = 0;
+    // Called from any thread whenever the overlay starts or stops capturing keys. A backend that
+    // can only suppress keys by grabbing them ahead of time (X11) grabs or releases the overlay's
+    // keys here; a backend that decides per event ignores it.
+    virtual void capture_changed(bool capturing) noexcept = 0;
+};
+
+} // namespace zentrivo

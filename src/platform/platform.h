@@ -1,0 +1,33 @@
+#pragma once
+
+#include "platform/application_host.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/image.h"
+#include "platform/keyboard_hook.h"
+#include "platform/mouse_input.h"
+#include "platform/run_key_store.h"
+#include "platform/shortcut_service.h"
+#include "platform/threads.h"
+#include "platform/tray_service.h"
+#include "platform/window_shell.h"
+
+namespace zentrivo {
+
+// Every service the portable core calls. Each platform (Windows, Linux, sim) builds one and hands
+// it to `run_application`.
+struct Platform {
+    ApplicationHost& host;
+    WindowShell& shell;
+    ShortcutService& shortcuts;
+    TrayService& tray;
+    Clock& clock;
+    MouseInputSink& mouse;
+    KeyboardHookBackend& keyboard;
+    RunKeyStore& run_key;
+    FileSystem& files;
+    ThreadLauncher& threads;
+    ImageDecoder& images;
+};
+
+} // namespace zentrivo
