@@ -10,8 +10,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "platform/status.h"
 #include "platform/shortcut_service.h"
+#include "platform/status.h"
 #include "platform/window_definition.h"
 
 namespace zentrivo {

@@ -14,10 +14,9 @@
 
 namespace zentrivo {
 
-// Every service the portable core calls. Each platform (Windows, Linux, sim) builds one and hands
-// it to `run_application`.
+// Every service the portable core calls while it runs. Each platform (Windows, Linux, sim) builds
+// one and hands it, with its `ApplicationHost`, to `run_application`.
 struct Platform {
-    ApplicationHost& host;
     WindowShell& shell;
     ShortcutService& shortcuts;
     TrayService& tray;

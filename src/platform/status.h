@@ -24,8 +24,12 @@ private:
     std::optional<std::string> error_;
 };
 
-inline Status success() { return Status(); }
-inline Status failure(std::string text) { return Status::failure(std::move(text)); }
+inline Status success() {
+    return Status();
+}
+inline Status failure(std::string text) {
+    return Status::failure(std::move(text));
+}
 
 // A value or one error text.
 template <class T> class [[nodiscard]] Result {

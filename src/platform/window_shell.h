@@ -53,7 +53,8 @@ public:
     virtual Status set_size(std::string_view label, Size size) = 0;
 
     // The handler is called on the main thread for every close request of that window.
-    virtual void set_close_handler(std::string_view label, std::function<CloseDecision()> handler) = 0;
+    virtual void set_close_handler(std::string_view label,
+                                   std::function<CloseDecision()> handler) = 0;
 
     virtual Result<PointF> cursor_position() = 0;
     // The monitor whose rectangle contains the point (coordinates truncated and saturated to

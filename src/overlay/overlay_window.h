@@ -1,0 +1,15 @@
+#pragma once
+
+#include "app/app_handle.h"
+#include "platform/status.h"
+
+namespace zentrivo {
+
+void prepare_overlay_window(AppHandle app);
+Status show_overlay(AppHandle app);
+// Callable from the keyboard hook thread too: the shell hands the hide to the main thread.
+Status hide_overlay(AppHandle app);
+Status cancel_overlay(AppHandle app);
+Status enter_free_cursor(AppHandle app);
+
+} // namespace zentrivo

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+#include "platform/status.h"
+
+namespace zentrivo::posix {
+
+// "<strerror text> (os error <errno>)"
+std::string errno_text(int error_number);
+
+Result<std::string> read_whole_file(const std::filesystem::path& path);
+Status create_directories(const std::filesystem::path& path);
+// Temporary file beside the target, written, fsync'd, renamed over the target, folder fsync'd.
+Status write_file_atomically(const std::filesystem::path& path, const std::string& content);
+
+} // namespace zentrivo::posix

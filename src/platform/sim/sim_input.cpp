@@ -1,0 +1,106 @@
+#include "platform/sim/sim_input.h"
+
+#include <cmath>
+
+namespace zentrivo::sim {
+
+InjectionResult SimMouse::send(const MouseInput& input) noexcept {
+    if (const auto code = world_.failing("send_input")) {
+        return {0, *code, system_message(*code)};
+    }
+    std::lock_guard lock(world_.mutex);
+    world_.record(
+        {{"input",
+          {{"flags", input.flags}, {"dx", input.dx}, {"dy", input.dy}, {"data", input.data}}}});
+    if ((input.flags & mouse_flags::move) != 0) {
+        if ((input.flags & mouse_flags::absolute) != 0) {
+            const VirtualDesktop desktop = world_.virtual_desktop();
+            world_.pointer.x =
+                desktop.left + std::round(input.dx * double(desktop.width - 1) / 65535.0);
+            world_.pointer.y =
+                desktop.top + std::round(input.dy * double(desktop.height - 1) / 65535.0);
+        } else {
+            world_.pointer.x += input.dx;
+            world_.pointer.y += input.dy;
+        }
+    }
+    if ((input.flags & mouse_flags::left_down) != 0) {
+        world_.left_button_down = true;
+    }
+    if ((input.flags & mouse_flags::left_up) != 0) {
+        world_.left_button_down = false;
+    }
+    return {1, 0, {}};
+}
+
+VirtualDesktop SimMouse::virtual_desktop() noexcept {
+    return world_.virtual_desktop();
+}
+
+bool SimKeyboardHook::install(KeyEventHandler& handler) {
+    if (world_.failing("hook_install")) {
+        return false;
+    }
+    bool silent = false;
+    {
+        std::lock_guard lock(world_.mutex);
+        silent = world_.hook_silent;
+    }
+    if (silent) {
+        // Models a hook thread that neither reports nor ends.
+        std::unique_lock lock(mutex_);
+        parked_ = true;
+        changed_.notify_all();
+        changed_.wait(lock, [] { return false; });
+    }
+    std::lock_guard lock(mutex_);
+    handler_ = &handler;
+    return true;
+}
+
+void SimKeyboardHook::pump_messages() {
+    std::unique_lock lock(mutex_);
+    pumping_ = true;
+    changed_.notify_all();
+    for (;;) {
+        changed_.wait(lock, [this] { return pending_.has_value(); });
+        const PendingEvent event = *pending_;
+        pending_.reset();
+        KeyEventHandler* handler = handler_;
+        lock.unlock();
+        const KeyDecision decision = handler->on_key_event(event.message, event.virtual_key);
+        lock.lock();
+        decision_ = decision;
+        changed_.notify_all();
+    }
+}
+
+void SimKeyboardHook::capture_changed(bool) noexcept {}
+
+bool SimKeyboardHook::installed() {
+    std::lock_guard lock(mutex_);
+    return handler_ != nullptr;
+}
+
+bool SimKeyboardHook::parked() {
+    std::lock_guard lock(mutex_);
+    return parked_;
+}
+
+std::optional<KeyDecision> SimKeyboardHook::deliver(KeyMessage message, std::uint32_t virtual_key) {
+    std::unique_lock lock(mutex_);
+    // The hook thread may still be between reporting and entering its message loop.
+    if (handler_ != nullptr) {
+        changed_.wait(lock, [this] { return pumping_; });
+    }
+    if (handler_ == nullptr || !pumping_) {
+        return std::nullopt;
+    }
+    decision_.reset();
+    pending_ = PendingEvent{message, virtual_key};
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return decision_.has_value(); });
+    return decision_;
+}
+
+} // namespace zentrivo::sim

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+
+#include "platform/keyboard_hook.h"
+#include "platform/mouse_input.h"
+#include "platform/sim/sim_world.h"
+
+namespace zentrivo::sim {
+
+// Records every submitted event and makes the world follow it: absolute moves land on the pixel
+// the normalised coordinates denote, relative moves add exactly, the left button goes down and up.
+class SimMouse final : public MouseInputSink {
+public:
+    explicit SimMouse(SimWorld& world) : world_(world) {}
+    InjectionResult send(const MouseInput& input) noexcept override;
+    VirtualDesktop virtual_desktop() noexcept override;
+
+private:
+    SimWorld& world_;
+};
+
+// A real hook thread fed from a queue: `deliver` hands one event to the thread that installed
+// the hook and waits for the handler's decision.
+class SimKeyboardHook final : public KeyboardHookBackend {
+public:
+    explicit SimKeyboardHook(SimWorld& world) : world_(world) {}
+
+    bool install(KeyEventHandler& handler) override;
+    void pump_messages() override;
+    void capture_changed(bool capturing) noexcept override;
+
+    bool installed();
+    // Empty when no hook is installed and pumping.
+    std::optional<KeyDecision> deliver(KeyMessage message, std::uint32_t virtual_key);
+    // True once a silent hook thread has parked for good: no report will ever come.
+    bool parked();
+
+private:
+    struct PendingEvent {
+        KeyMessage message;
+        std::uint32_t virtual_key;
+    };
+
+    SimWorld& world_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    KeyEventHandler* handler_ = nullptr;
+    bool pumping_ = false;
+    bool parked_ = false;
+    std::optional<PendingEvent> pending_;
+    std::optional<KeyDecision> decision_;
+};
+
+} // namespace zentrivo::sim

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <filesystem>
+
+#include "platform/platform.h"
+#include "platform/sim/sim_input.h"
+#include "platform/sim/sim_services.h"
+#include "platform/sim/sim_window_shell.h"
+#include "platform/sim/sim_world.h"
+
+namespace zentrivo::sim {
+
+// The whole in-memory platform: one world and every service over it.
+struct SimPlatform {
+    explicit SimPlatform(std::filesystem::path appdata)
+        : world(std::move(appdata)), shell(world), shortcuts(world), tray(world), keyboard(world),
+          clock(world, keyboard), mouse(world), run_key(world), files(world), threads(world) {}
+    SimPlatform(const SimPlatform&) = delete;
+    SimPlatform& operator=(const SimPlatform&) = delete;
+
+    Platform services() {
+        return Platform{shell,    shortcuts, tray,  clock,   mouse,
+                        keyboard, run_key,   files, threads, images};
+    }
+
+    SimWorld world;
+    SimWindowShell shell;
+    SimShortcuts shortcuts;
+    SimTray tray;
+    SimKeyboardHook keyboard;
+    SimClock clock;
+    SimMouse mouse;
+    SimRunKey run_key;
+    SimFileSystem files;
+    SimThreads threads;
+    SimImageDecoder images;
+};
+
+} // namespace zentrivo::sim

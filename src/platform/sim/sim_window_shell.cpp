@@ -1,0 +1,351 @@
+#include "platform/sim/sim_window_shell.h"
+
+#include <cmath>
+#include <limits>
+
+namespace zentrivo::sim {
+namespace {
+
+Status no_window(std::string_view label) {
+    return failure("window not found: " + std::string(label));
+}
+
+std::int32_t truncate_saturating(double value) {
+    if (std::isnan(value)) {
+        return 0;
+    }
+    if (value <= static_cast<double>(std::numeric_limits<std::int32_t>::min())) {
+        return std::numeric_limits<std::int32_t>::min();
+    }
+    if (value >= static_cast<double>(std::numeric_limits<std::int32_t>::max())) {
+        return std::numeric_limits<std::int32_t>::max();
+    }
+    return static_cast<std::int32_t>(value);
+}
+
+bool contains(const Monitor& monitor, Point point) {
+    const std::int64_t left = monitor.position.x;
+    const std::int64_t top = monitor.position.y;
+    return point.x >= left && point.x < left + monitor.size.width && point.y >= top &&
+           point.y < top + monitor.size.height;
+}
+
+} // namespace
+
+SimWindow* SimWindowShell::find(std::string_view label) {
+    const auto found = world_.windows.find(label);
+    return found == world_.windows.end() ? nullptr : &found->second;
+}
+
+void SimWindowShell::record_op(std::string_view label, std::string_view op,
+                               nlohmann::json arguments) {
+    nlohmann::json effect = {{"window", label}, {"op", op}};
+    if (arguments.is_object()) {
+        effect.update(arguments);
+    }
+    world_.record(std::move(effect));
+}
+
+std::optional<Status> SimWindowShell::injected_failure(std::string_view operation) {
+    if (const auto code = world_.failing(operation)) {
+        return failure(system_error_text(*code));
+    }
+    return std::nullopt;
+}
+
+bool SimWindowShell::has_window(std::string_view label) {
+    std::lock_guard lock(world_.mutex);
+    return find(label) != nullptr;
+}
+
+Status SimWindowShell::create_window(const WindowDefinition& definition) {
+    std::lock_guard lock(world_.mutex);
+    if (find(definition.label) != nullptr) {
+        return failure("a window labelled " + definition.label + " already exists");
+    }
+    SimWindow window;
+    window.size = definition.inner_size;
+    window.focusable = definition.focusable;
+    window.topmost = definition.always_on_top;
+    window.visible = definition.visible;
+    if (definition.centered && world_.primary && *world_.primary < world_.monitors.size()) {
+        const Monitor& primary = world_.monitors[*world_.primary];
+        window.position = {
+            primary.position.x +
+                static_cast<std::int32_t>(primary.size.width - window.size.width) / 2,
+            primary.position.y +
+                static_cast<std::int32_t>(primary.size.height - window.size.height) / 2};
+    }
+    if (definition.visible && definition.focused && definition.focusable) {
+        for (auto& [label, other] : world_.windows) {
+            other.focused = false;
+        }
+        window.focused = true;
+    }
+    world_.windows[definition.label] = window;
+    record_op(definition.label, "create",
+              {{"title", definition.title},
+               {"width", definition.inner_size.width},
+               {"height", definition.inner_size.height},
+               {"visible", definition.visible}});
+    return success();
+}
+
+Status SimWindowShell::show(std::string_view label) {
+    std::lock_guard lock(world_.mutex);
+    SimWindow* window = find(label);
+    if (window == nullptr) {
+        return no_window(label);
+    }
+    if (auto failed = injected_failure("window_show")) {
+        return *failed;
+    }
+    window->visible = true;
+    record_op(label, "show");
+    return success();
+}
+
+Status SimWindowShell::hide(std::string_view label) {
+    if (!world_.on_main_thread()) {
+        // The real shells hand window work to the main thread; so does the sim.
+        const std::string owned(label);
+        world_.post_to_main([this, owned] { (void)hide(owned); });
+        return success();
+    }
+    std::lock_guard lock(world_.mutex);
+    SimWindow* window = find(label);
+    if (window == nullptr) {
+        return no_window(label);
+    }
+    if (auto failed = injected_failure("window_hide")) {
+        return *failed;
+    }
+    window->visible = false;
+    window->focused = false;
+    record_op(label, "hide");
+    return success();
+}
+
+Status SimWindowShell::unminimize(std::string_view label) {
+    std::lock_guard lock(world_.mutex);
+    SimWindow* window = find(label);
+    if (window == nullptr) {
+        return no_window(label);
+    }
+    window->minimized = false;
+    record_op(label, "unminimize");
+    return success();
+}
+
+Status SimWindowShell::set_focus(std::string_view label) {
+    std::lock_guard lock(world_.mutex);
+    SimWindow* window = find(label);
+    if (window == nullptr) {
+        return no_window(label);
+    }
+    if (auto failed = injected_failure("set_focus")) {
+        return *failed;
+    }
+    if (window->focusable && window->visible) {
+        for (auto& [other_label, other] : world_.windows) {
+            other.focused = false;
+        }
+        window->focused = true;
+    }
+    record_op(label, "focus");
+    return success();
+}
+
+Status SimWindowShell::set_icon(std::string_view label, const Image& icon) {
+    std::lock_guard lock(world_.mutex);
+    if (find(label) == nullptr) {
+        return no_window(label);
+    }
+    record_op(label, "icon", {{"width", icon.width}, {"height", icon.height}});
+    return success();
+}
+
+Result<bool> SimWindowShell::is_visible(std::string_view label) {
+    std::lock_guard lock(world_.mutex);
+    SimWindow* window = find(label);
+    if (window == nullptr) {
+        return no_window(label);
+    }
+    return window->visible;
+}
+
+Status SimWindowShell::set_focusable(std::string_view label, bool focusable) {
+    std::lock_guard lock(world_.mutex);
+    SimWindow* window = find(label);
+    if (window == nullptr) {
+        return no_window(label);
+    }
+    window->focusable = focusable;
+    if (!focusable) {
+        window->focused = false;
+    }
+    record_op(label, "focusable", {{"value", focusable}});
+    return success();
+}
+
+Status SimWindowShell::set_ignore_cursor_events(std::string_view label, bool ignore) {
+    std::lock_guard lock(world_.mutex);
+    SimWindow* window = find(label);
+    if (window == nullptr) {
+        return no_window(label);
+    }
+    window->ignore_cursor = ignore;
+    record_op(label, "ignore_cursor", {{"value", ignore}});
+    return success();
+}
+
+Status SimWindowShell::raise_topmost_without_activation(std::string_view label) {
+    std::lock_guard lock(world_.mutex);
+    SimWindow* window = find(label);
+    if (window == nullptr) {
+        return no_window(label);
+    }
+    window->topmost = true;
+    window->visible = true;
+    record_op(label, "topmost");
+    return success();
+}
+
+Status SimWindowShell::disable_transitions(std::string_view label) {
+    std::lock_guard lock(world_.mutex);
+    if (find(label) == nullptr) {
+        return no_window(label);
+    }
+    record_op(label, "transitions_off");
+    return success();
+}
+
+Result<Point> SimWindowShell::outer_position(std::string_view label) {
+    std::lock_guard lock(world_.mutex);
+    SimWindow* window = find(label);
+    if (window == nullptr) {
+        return no_window(label);
+    }
+    return window->position;
+}
+
+Result<Size> SimWindowShell::inner_size(std::string_view label) {
+    std::lock_guard lock(world_.mutex);
+    SimWindow* window = find(label);
+    if (window == nullptr) {
+        return no_window(label);
+    }
+    return window->size;
+}
+
+Status SimWindowShell::set_position(std::string_view label, Point position) {
+    std::lock_guard lock(world_.mutex);
+    SimWindow* window = find(label);
+    if (window == nullptr) {
+        return no_window(label);
+    }
+    if (auto failed = injected_failure("window_position")) {
+        return *failed;
+    }
+    window->position = position;
+    record_op(label, "position", {{"x", position.x}, {"y", position.y}});
+    return success();
+}
+
+Status SimWindowShell::set_size(std::string_view label, Size size) {
+    std::lock_guard lock(world_.mutex);
+    SimWindow* window = find(label);
+    if (window == nullptr) {
+        return no_window(label);
+    }
+    if (auto failed = injected_failure("window_size")) {
+        return *failed;
+    }
+    window->size = size;
+    record_op(label, "size", {{"width", size.width}, {"height", size.height}});
+    return success();
+}
+
+void SimWindowShell::set_close_handler(std::string_view label,
+                                       std::function<CloseDecision()> handler) {
+    std::lock_guard lock(world_.mutex);
+    if (SimWindow* window = find(label)) {
+        window->close_handler = std::move(handler);
+    }
+}
+
+void SimWindowShell::user_closes(std::string_view label) {
+    std::function<CloseDecision()> handler;
+    {
+        std::lock_guard lock(world_.mutex);
+        SimWindow* window = find(label);
+        if (window == nullptr) {
+            return;
+        }
+        handler = window->close_handler;
+    }
+    if (handler && handler() == CloseDecision::refuse) {
+        return;
+    }
+    std::lock_guard lock(world_.mutex);
+    world_.windows.erase(world_.windows.find(label));
+    record_op(label, "destroyed");
+}
+
+void SimWindowShell::user_minimizes(std::string_view label) {
+    std::lock_guard lock(world_.mutex);
+    if (SimWindow* window = find(label)) {
+        window->minimized = true;
+        window->focused = false;
+    }
+}
+
+Result<PointF> SimWindowShell::cursor_position() {
+    std::lock_guard lock(world_.mutex);
+    return world_.pointer;
+}
+
+Result<std::optional<Monitor>> SimWindowShell::monitor_from_point(PointF point) {
+    std::lock_guard lock(world_.mutex);
+    const Point pixel{truncate_saturating(point.x), truncate_saturating(point.y)};
+    for (const Monitor& monitor : world_.monitors) {
+        if (contains(monitor, pixel)) {
+            return std::optional<Monitor>(monitor);
+        }
+    }
+    return std::optional<Monitor>();
+}
+
+Result<std::optional<Monitor>> SimWindowShell::primary_monitor() {
+    std::lock_guard lock(world_.mutex);
+    if (world_.primary && *world_.primary < world_.monitors.size()) {
+        return std::optional<Monitor>(world_.monitors[*world_.primary]);
+    }
+    return std::optional<Monitor>();
+}
+
+Result<std::vector<Monitor>> SimWindowShell::available_monitors() {
+    std::lock_guard lock(world_.mutex);
+    return world_.monitors;
+}
+
+Status SimWindowShell::emit(std::string_view event, std::string_view payload_json) {
+    if (const auto code = world_.failing("emit")) {
+        return failure(system_error_text(*code));
+    }
+    nlohmann::json payload = nlohmann::json::parse(payload_json, nullptr, false);
+    world_.record({{"emit", event}, {"payload", std::move(payload)}});
+    return success();
+}
+
+void SimWindowShell::post_to_main(std::function<void()> task) {
+    world_.post_to_main(std::move(task));
+}
+
+void SimWindowShell::request_exit(int code) {
+    std::lock_guard lock(world_.mutex);
+    world_.record({{"exit_requested", code}});
+    world_.exit_code = code;
+}
+
+} // namespace zentrivo::sim

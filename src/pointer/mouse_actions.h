@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string_view>
+
+#include "app/app_handle.h"
+#include "platform/mouse_input.h"
+#include "platform/status.h"
+
+namespace zentrivo {
+
+enum class MouseAction { Left, Right, Double, Move, Down, Up };
+
+Status send_mouse_input(MouseInputSink& sink, std::uint32_t flags, std::int32_t dx, std::int32_t dy,
+                        std::int32_t data);
+Status move_pointer_to(MouseInputSink& sink, std::int32_t x, std::int32_t y);
+Result<MouseAction> parse_mouse_action(std::string_view text);
+Status perform_at_pointer(AppHandle app, MouseAction action);
+// The drag guard: releases a left button that a "down" action holds, exactly once. Any thread.
+void release_held_button(AppHandle app);
+
+} // namespace zentrivo
