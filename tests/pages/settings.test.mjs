@@ -360,3 +360,24 @@ test('values from the record and the host are shown as text, never as markup', a
   }));
   assert.deepEqual(result, { message: `<b>${hostile}</b>`, elements: 0, pwned: null });
 });
+
+test('the look uses the palette: accent eyebrow, serif heading, ink on the active entry', async (t) => {
+  const page = await openSettings(t);
+  const look = await page.evaluate(() => {
+    const style = (selector) => getComputedStyle(document.querySelector(selector));
+    return {
+      eyebrow: style('.eyebrow').color,
+      heading: [style('main h1').fontSize, style('main h1').color],
+      active: style('.nav.active').color,
+      sidebarWidth: document.querySelector('aside').getBoundingClientRect().width,
+      save: style('#save-settings').backgroundColor,
+    };
+  });
+  assert.deepEqual(look, {
+    eyebrow: 'rgb(216, 91, 77)',
+    heading: ['40px', 'rgb(48, 54, 45)'],
+    active: 'rgb(36, 49, 39)',
+    sidebarWidth: 230,
+    save: 'rgb(216, 91, 77)',
+  });
+});
