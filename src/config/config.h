@@ -34,5 +34,8 @@ Result<std::filesystem::path> config_path(AppHandle app);
 // Never fails: anything wrong with the file gives the defaults.
 Config load_config(AppHandle app);
 Status write_config(AppHandle app, const Config& config);
+// The start-up step that replaces the old default shortcut "Ctrl+Alt+Space" with "LeftShift" in
+// `config` and stores the changed record; the start goes on with it whether or not it was stored.
+void migrate_legacy_shortcut(AppHandle app, Config& config);
 
 } // namespace zentrivo
