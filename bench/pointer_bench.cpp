@@ -99,11 +99,11 @@ bool allocations_are_counted() {
 }
 
 void report_allocations(benchmark::State& state, std::size_t before) {
+    const std::size_t made = allocations.load() - before;
     if (!allocations_are_counted()) {
         state.SkipWithError("operator new is not the counting one");
         return;
     }
-    const std::size_t made = allocations.load() - before;
     state.counters["allocs_per_call"] =
         benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
     if (made != 0) {
