@@ -19,7 +19,7 @@ Status setup_application(AppHandle app) {
     Config config = load_config(app);
     // The old default shortcut is replaced before anything registers it; whether the replacement
     // could be stored does not matter for this run.
-    config = migrate_legacy_shortcut(app, std::move(config));
+    migrate_legacy_shortcut(app, config);
     if (Status shortcut = apply_startup_shortcut(app, config); !shortcut) {
         return shortcut;
     }
