@@ -4,8 +4,11 @@
 #include "app/launch_at_sign_in.h"
 #include "app/settings_window.h"
 #include "app/tray.h"
+#include "config/apply_config.h"
 #include "config/config.h"
 #include "hook/activation_shortcut.h"
+#include "hook/hook_thread.h"
+#include "overlay/overlay_window.h"
 
 namespace zentrivo {
 
@@ -13,10 +16,9 @@ Status setup_application(AppHandle app) {
     if (Status tray = create_tray(app); !tray) {
         return tray;
     }
-    Config config = load_config(app);
     // The old default shortcut is replaced before anything registers it; whether the replacement
     // could be stored does not matter for this run.
-    migrate_legacy_shortcut(app, config);
+    const Config config = migrate_legacy_shortcut(app, load_config(app));
     if (Status shortcut = apply_startup_shortcut(app, config); !shortcut) {
         return shortcut;
     }
@@ -24,11 +26,13 @@ Status setup_application(AppHandle app) {
         !sign_in) {
         return sign_in;
     }
-    // The keyboard hook thread starts here, before the windows are prepared.
+    if (Status hook = start_keyboard_hook(app); !hook) {
+        return hook;
+    }
     if (app.shell().has_window(SETTINGS_WINDOW_LABEL)) {
         hide_settings_on_close(app);
     }
-    // The overlay window is prepared here, before the settings window is shown.
+    prepare_overlay_window(app);
     return open_settings_window(app);
 }
 
