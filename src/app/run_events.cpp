@@ -5,10 +5,14 @@
 namespace zentrivo {
 
 void on_run_event(AppHandle app, RunEvent event) {
-    // Whatever ends the process, a left button the program pressed for a drag is released first.
-    // The release happens at most once, so the second exit event finds nothing left to do.
-    if (event == RunEvent::exit_requested || event == RunEvent::exit) {
+    switch (event) {
+    case RunEvent::exit_requested:
+    case RunEvent::exit:
+        // A drag started by a "down" action never outlives the process.
         release_held_button(app);
+        break;
+    case RunEvent::other:
+        break;
     }
 }
 

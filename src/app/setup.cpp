@@ -16,9 +16,10 @@ Status setup_application(AppHandle app) {
     if (Status tray = create_tray(app); !tray) {
         return tray;
     }
+    Config config = load_config(app);
     // The old default shortcut is replaced before anything registers it; whether the replacement
     // could be stored does not matter for this run.
-    const Config config = migrate_legacy_shortcut(app, load_config(app));
+    config = migrate_legacy_shortcut(app, std::move(config));
     if (Status shortcut = apply_startup_shortcut(app, config); !shortcut) {
         return shortcut;
     }
