@@ -73,6 +73,11 @@ int GtkWindowShell::scale() const {
     return monitor != nullptr ? std::max(1, gdk_monitor_get_scale_factor(monitor)) : 1;
 }
 
+GtkWindow* GtkWindowShell::native_window(std::string_view label) {
+    PageWindow* window = find(label);
+    return window != nullptr ? window->window() : nullptr;
+}
+
 bool GtkWindowShell::has_window(std::string_view label) {
     return find(label) != nullptr;
 }

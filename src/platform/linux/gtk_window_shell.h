@@ -30,6 +30,9 @@ public:
     Status start(const ShellConfig& config, CommandHandler on_command,
                  std::function<void(int)> on_exit);
 
+    // The GTK window of that label, or nullptr; for the close button of tests and tools.
+    GtkWindow* native_window(std::string_view label);
+
     bool has_window(std::string_view label) override;
     Status create_window(const WindowDefinition& definition) override;
     Status show(std::string_view label) override;

@@ -33,7 +33,7 @@ bool XInputKeyboardHook::install(KeyEventHandler& handler) {
     unsigned char mask_bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(mask_bits, XI_RawKeyPress);
     XISetMask(mask_bits, XI_RawKeyRelease);
-    XIEventMask mask{XIAllMasterDevices, sizeof mask_bits, mask_bits};
+    XIEventMask mask{XIAllDevices, sizeof mask_bits, mask_bits};
     if (XISelectEvents(display.get(), DefaultRootWindow(display.get()), &mask, 1) != Success) {
         return false;
     }
@@ -132,8 +132,12 @@ void XInputKeyboardHook::handle_pending_events() {
             continue;
         }
         const int type = event.xcookie.evtype;
-        if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
-            handle_raw_key(type, static_cast<const XIRawEvent*>(event.xcookie.data)->detail);
+        const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
+        // Every key arrives once from its physical (slave) device; the copy that its master
+        // device reports is skipped, and is not sent at all while a grab is active.
+        if ((type == XI_RawKeyPress || type == XI_RawKeyRelease) &&
+            raw->deviceid == raw->sourceid) {
+            handle_raw_key(type, raw->detail);
         }
         XFreeEventData(display, &event.xcookie);
     }
