@@ -1,38 +1,32 @@
 #pragma once
-// Owned by the settings work: the record, its defaults and its file. Declared here first so that
-// every subsystem codes against the same names.
+// The settings record, its defaults and its file.
 
 #include <cstdint>
 #include <filesystem>
 #include <string>
 
 #include "app/app_handle.h"
+#include "config/config_fields.h"
 #include "platform/status.h"
 
 namespace zentrivo {
 
+// Every user setting, one member per entry of ZENTRIVO_CONFIG_FIELDS, in its order and with its
+// default.
 struct Config {
-    bool enabled = true;
-    std::string activation_shortcut = "LeftShift";
-    double grid_opacity = 0.55;
-    std::string grid_line_color = "#ffffff";
-    std::string text_color = "#ffffff";
-    std::uint32_t text_size = 14;
-    std::uint32_t target_preview_ms = 0;
-    double base_speed = 7.0;
-    double acceleration = 0.18;
-    std::int32_t scroll_speed = 120;
-    bool continuous_mode = false;
-    bool follow_pointer_monitor = true;
-    bool launch_at_startup = true;
+#define ZENTRIVO_DECLARE_CONFIG_FIELD(type, name, default_value, ...) type name = default_value;
+    ZENTRIVO_CONFIG_FIELDS(ZENTRIVO_DECLARE_CONFIG_FIELD)
+#undef ZENTRIVO_DECLARE_CONFIG_FIELD
 
     friend bool operator==(const Config&, const Config&) = default;
 };
 
 Config default_config();
+// The roaming application-data folder, then "app.zentrivo.desktop", then "config.json".
 Result<std::filesystem::path> config_path(AppHandle app);
 // Never fails: anything wrong with the file gives the defaults.
 Config load_config(AppHandle app);
+// Creates the folder, then replaces the file's whole content atomically with the indented form.
 Status write_config(AppHandle app, const Config& config);
 
 } // namespace zentrivo

@@ -1,0 +1,43 @@
+#include "config/apply_config.h"
+
+#include "app/launch_at_sign_in.h"
+#include "commands/event_names.h"
+#include "config/config_validation.h"
+#include "config/config_writer.h"
+#include "hook/activation_shortcut.h"
+
+namespace zentrivo {
+
+Status apply_and_store_config(AppHandle app, const Config& config) {
+    if (Status valid = validate_config(config); !valid) {
+        return valid;
+    }
+    if (Status shortcut = register_activation_shortcut(app, config); !shortcut) {
+        return shortcut;
+    }
+    if (Status sign_in = sync_launch_at_sign_in(app.platform().run_key, config.launch_at_startup);
+        !sign_in) {
+        return sign_in;
+    }
+    if (Status written = write_config(app, config); !written) {
+        return written;
+    }
+    // A record that passed the checks always has a JSON form.
+    const Result<std::string> payload = config_json_text(config);
+    if (!payload) {
+        return payload.status();
+    }
+    return app.shell().emit(EVENT_CONFIG_UPDATED, *payload);
+}
+
+Config migrate_legacy_shortcut(AppHandle app, Config config) {
+    if (config.activation_shortcut != LEGACY_ACTIVATION_SHORTCUT) {
+        return config;
+    }
+    config.activation_shortcut = "LeftShift";
+    // The start goes on with the migrated record even when it could not be stored.
+    (void)apply_and_store_config(app, config);
+    return config;
+}
+
+} // namespace zentrivo

@@ -1,0 +1,50 @@
+#include <string>
+
+#include "app/embedded_config.h"
+#include "config/config.h"
+#include "config/config_reader.h"
+#include "config/config_writer.h"
+
+namespace zentrivo {
+
+Config default_config() {
+    return Config{};
+}
+
+Result<std::filesystem::path> config_path(AppHandle app) {
+    const Result<std::filesystem::path> folder = app.platform().files.roaming_app_data();
+    if (!folder) {
+        return folder.status();
+    }
+    return *folder / std::string(APP_IDENTIFIER) / "config.json";
+}
+
+Config load_config(AppHandle app) {
+    const Result<std::filesystem::path> path = config_path(app);
+    if (!path) {
+        return default_config();
+    }
+    const Result<std::string> text = app.platform().files.read_file(*path);
+    if (!text) {
+        return default_config();
+    }
+    return parse_config_file_text(*text).value_or(default_config());
+}
+
+Status write_config(AppHandle app, const Config& config) {
+    const Result<std::filesystem::path> path = config_path(app);
+    if (!path) {
+        return path.status();
+    }
+    FileSystem& files = app.platform().files;
+    if (Status created = files.create_directories(path->parent_path()); !created) {
+        return created;
+    }
+    const Result<std::string> text = config_file_text(config);
+    if (!text) {
+        return text.status();
+    }
+    return files.write_file_atomically(*path, *text);
+}
+
+} // namespace zentrivo

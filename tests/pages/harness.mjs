@@ -1,0 +1,195 @@
+// Shared fixture of the page tests: serves ui/dist on 127.0.0.1, starts
+// Debian's Chromium headless, and opens pages with a fake host bridge that
+// records every command, answers as the test says and emits events.
+import { createServer } from 'node:http';
+import { readFile } from 'node:fs/promises';
+import { createRequire } from 'node:module';
+import { dirname, extname, join, normalize } from 'node:path';
+import { fileURLToPath } from 'node:url';
+
+export const ROOT = join(dirname(fileURLToPath(import.meta.url)), '..', '..');
+const DIST = join(ROOT, 'ui', 'dist');
+const requireFromUi = createRequire(join(ROOT, 'ui', 'package.json'));
+const { chromium } = requireFromUi('playwright-core');
+
+export const CHROMIUM_FLAGS = [
+  '--headless',
+  '--no-sandbox',
+  '--disable-gpu',
+  '--disable-background-networking',
+  '--disable-component-update',
+  '--no-first-run',
+  '--disable-sync',
+];
+
+export const DEFAULT_CONFIG = Object.freeze({
+  enabled: true,
+  activation_shortcut: 'LeftShift',
+  grid_opacity: 0.55,
+  grid_line_color: '#ffffff',
+  text_color: '#ffffff',
+  text_size: 14,
+  target_preview_ms: 0,
+  base_speed: 7,
+  acceleration: 0.18,
+  scroll_speed: 120,
+  continuous_mode: false,
+  follow_pointer_monitor: true,
+  launch_at_startup: true,
+});
+
+const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
+
+/** Serves the built bundle the way the host does: unknown paths get index.html. */
+export async function serveDist() {
+  const server = createServer(async (request, response) => {
+    const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    let file = join(DIST, path);
+    let body;
+    try {
+      body = await readFile(file);
+    } catch {
+      file = join(DIST, 'index.html');
+      body = await readFile(file);
+    }
+    response.writeHead(200, { 'content-type': TYPES[extname(file)] ?? 'application/octet-stream' });
+    response.end(body);
+  });
+  await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
+  const { port } = server.address();
+  return { url: `http://127.0.0.1:${port}/`, close: () => new Promise((resolve) => server.close(resolve)) };
+}
+
+export async function launchChromium() {
+  return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
+}
+
+// Runs in the page before any of its scripts. `answers` maps a command to
+// { value }, { error } or { hold: true } (the test settles it later).
+function installFakeHost({ label, answers, manualFrames }) {
+  const calls = [];
+  const listeners = {};
+  const rules = { ...answers };
+  const fake = {
+    calls,
+    setAnswer(command, rule) {
+      rules[command] = rule;
+    },
+    emit(event, payload) {
+      for (const handler of listeners[event] ?? []) handler({ event, payload });
+    },
+    settle(index, outcome) {
+      const call = calls[index];
+      call.state = 'error' in outcome ? 'rejected' : 'resolved';
+      if ('error' in outcome) call.reject(outcome.error);
+      else call.resolve(outcome.value ?? null);
+    },
+    // Every call as plain data, for the test to compare.
+    log() {
+      return calls.map(({ command, args, state }) => ({ command, args, state }));
+    },
+  };
+  window.__fakeHost = fake;
+  window.__ZENTRIVO_HOST__ = {
+    label,
+    invoke(command, args) {
+      return new Promise((resolve, reject) => {
+        const call = { command, args: JSON.parse(JSON.stringify(args)), state: 'pending', resolve, reject };
+        calls.push(call);
+        const rule = rules[command] ?? { value: null };
+        if (rule.hold) return;
+        fake.settle(calls.length - 1, rule);
+      });
+    },
+    listen(event, handler) {
+      (listeners[event] ??= []).push(handler);
+    },
+  };
+  if (manualFrames) {
+    // Frames run only when the test asks, at the time stamps it gives.
+    let now = 0;
+    let queue = [];
+    performance.now = () => now;
+    window.requestAnimationFrame = (callback) => {
+      queue.push(callback);
+      return queue.length;
+    };
+    fake.frame = (timestamp) => {
+      now = timestamp;
+      const due = queue;
+      queue = [];
+      for (const callback of due) callback(timestamp);
+      return queue.length;
+    };
+    fake.pendingFrames = () => queue.length;
+  }
+}
+
+/**
+ * Opens the bundle in a fresh context with the fake host. Options: label,
+ * config (answer of get_config), answers (other commands), manualFrames,
+ * viewport.
+ */
+export async function openPage(browser, baseUrl, options = {}) {
+  const context = await browser.newContext({ viewport: options.viewport ?? { width: 960, height: 680 } });
+  const page = await context.newPage();
+  const answers = { get_config: { value: options.config ?? DEFAULT_CONFIG }, ...options.answers };
+  await page.addInitScript(installFakeHost, {
+    label: options.label ?? 'settings',
+    answers,
+    manualFrames: options.manualFrames ?? false,
+  });
+  const errors = [];
+  page.on('pageerror', (error) => errors.push(error));
+  await page.goto(baseUrl);
+  await page.waitForLoadState('load');
+  page.pageErrors = errors;
+  page.closeContext = () => context.close();
+  return page;
+}
+
+export const calls = (page) => page.evaluate(() => window.__fakeHost.log());
+export const emit = (page, event, payload = null) =>
+  page.evaluate(([e, p]) => window.__fakeHost.emit(e, p), [event, payload]);
+
+/** Calls other than the start-up get_config, optionally only of some commands. */
+export async function commandsAfterStart(page, only) {
+  const log = (await calls(page)).slice(1);
+  return only ? log.filter((c) => only.includes(c.command)) : log;
+}
+
+export function overlayKey(page, key, { down = true, ctrl = false, alt = false, shift = false } = {}) {
+  return emit(page, 'overlay-key', { key, down, ctrl, alt, shift });
+}
+
+/** Waits until the fake has recorded `count` calls in all. */
+export function waitForCalls(page, count) {
+  return page.waitForFunction((n) => window.__fakeHost.calls.length >= n, count);
+}
+
+/** Lets queued page work (promise callbacks, timers of 0 ms) finish. */
+export function settle(page) {
+  return page.evaluate(() => new Promise((resolve) => setTimeout(resolve, 0)));
+}
+
+/**
+ * Starts one server and one browser for a test file; `open(t, options)`
+ * opens a page that is closed when test `t` ends.
+ */
+export function pageSuite(hooks) {
+  const suite = {};
+  hooks.before(async () => {
+    suite.server = await serveDist();
+    suite.browser = await launchChromium();
+  });
+  hooks.after(async () => {
+    await suite.browser?.close();
+    await suite.server?.close();
+  });
+  suite.open = async (t, options) => {
+    const page = await openPage(suite.browser, suite.server.url, options);
+    t.after(() => page.closeContext());
+    return page;
+  };
+  return suite;
+}

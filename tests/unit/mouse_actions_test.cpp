@@ -1,0 +1,199 @@
+#include <thread>
+#include <vector>
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "pointer/absolute_coordinates.h"
+#include "pointer/mouse_actions.h"
+#include "unit/pointer_overlay_fixture.h"
+
+namespace zentrivo {
+namespace {
+
+using testing::PointerOverlayTest;
+using Inputs = std::vector<std::vector<std::int64_t>>;
+
+constexpr std::int64_t LEFT_DOWN = mouse_flags::left_down;
+constexpr std::int64_t LEFT_UP = mouse_flags::left_up;
+constexpr std::int64_t RIGHT_DOWN = mouse_flags::right_down;
+constexpr std::int64_t RIGHT_UP = mouse_flags::right_up;
+
+class MouseActions : public PointerOverlayTest {};
+
+TEST_F(MouseActions, SendsOneRecordWithTheExactFields) {
+    ASSERT_TRUE(send_mouse_input(app.mouse(), 0x0800, 7, -9, -240).ok());
+    EXPECT_EQ(inputs(), (Inputs{{0x0800, 7, -9, -240}}));
+}
+
+TEST_F(MouseActions, ARefusedInjectionNamesTheSystemErrorAndItsCode) {
+    world().failures["send_input"] = 5;
+    const Status sent = send_mouse_input(app.mouse(), mouse_flags::left_down, 0, 0, 0);
+    ASSERT_FALSE(sent.ok());
+    EXPECT_EQ(sent.error(), "SendInput failed: Access is denied. (os error 5)");
+    EXPECT_TRUE(inputs().empty());
+}
+
+TEST(AbsoluteCoordinates, NormaliseTruncatesTowardZeroAndClamps) {
+    struct Case {
+        std::int32_t value, origin, extent, expected;
+    };
+    const Case cases[] = {
+        {-1920, -1920, 3840, 0},
+        {0, -1920, 3840, 32776},
+        {1919, -1920, 3840, 65535},
+        {-1921, -1920, 3840, 0},
+        {5000, -1920, 3840, 65535},
+        {0, 0, 2, 0},
+        {1, 0, 2, 65535},
+        {959, 0, 1920, 32750},
+        {2147483647, -1920, 3840, 65535},
+        {-2147483647 - 1, 1920, 3840, 0},
+        {100, 0, 1080, 6073},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.value << " over " << c.origin << "+" << c.extent);
+        EXPECT_EQ(normalise_absolute_coordinate(c.value, c.origin, c.extent), c.expected);
+    }
+}
+
+TEST_F(MouseActions, AbsoluteMoveSpansTheVirtualDesktopAndLandsOnThePixel) {
+    world().virtual_desktop_override = VirtualDesktop{-1920, -200, 3840, 1280};
+    ASSERT_TRUE(move_pointer_to(app.mouse(), 0, 540).ok());
+    const auto moved = inputs();
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_EQ(moved[0][0], 0xC001);
+    EXPECT_EQ(moved[0][1], 32776);
+    EXPECT_EQ(world().pointer.x, 0);
+    EXPECT_EQ(world().pointer.y, 540);
+}
+
+TEST_F(MouseActions, AVirtualDesktopBelowTwoPixelsRefusesTheMove) {
+    for (const VirtualDesktop desktop :
+         {VirtualDesktop{0, 0, 1, 1080}, VirtualDesktop{0, 0, 1920, 1}, VirtualDesktop{0, 0, 0, 0},
+          VirtualDesktop{0, 0, -5, 10}}) {
+        world().virtual_desktop_override = desktop;
+        const Status moved = move_pointer_to(app.mouse(), 10, 10);
+        ASSERT_FALSE(moved.ok());
+        EXPECT_EQ(moved.error(), "Windows reported an invalid virtual desktop");
+    }
+    EXPECT_TRUE(inputs().empty());
+}
+
+TEST(MouseActionText, OnlyTheSixExactTextsParse) {
+    EXPECT_EQ(*parse_mouse_action("left"), MouseAction::Left);
+    EXPECT_EQ(*parse_mouse_action("right"), MouseAction::Right);
+    EXPECT_EQ(*parse_mouse_action("double"), MouseAction::Double);
+    EXPECT_EQ(*parse_mouse_action("move"), MouseAction::Move);
+    EXPECT_EQ(*parse_mouse_action("down"), MouseAction::Down);
+    EXPECT_EQ(*parse_mouse_action("up"), MouseAction::Up);
+    for (const char* refused : {"Left", "LEFT", "", " left", "left ", "middle", "up\n"}) {
+        const auto parsed = parse_mouse_action(refused);
+        ASSERT_FALSE(parsed.ok()) << refused;
+        EXPECT_EQ(parsed.error(), "unknown mouse action");
+    }
+}
+
+TEST_F(MouseActions, EachActionSendsItsEventsInOrder) {
+    struct Case {
+        MouseAction action;
+        Inputs expected;
+    };
+    const Case cases[] = {
+        {MouseAction::Left, {{LEFT_DOWN, 0, 0, 0}, {LEFT_UP, 0, 0, 0}}},
+        {MouseAction::Right, {{RIGHT_DOWN, 0, 0, 0}, {RIGHT_UP, 0, 0, 0}}},
+        {MouseAction::Double,
+         {{LEFT_DOWN, 0, 0, 0}, {LEFT_UP, 0, 0, 0}, {LEFT_DOWN, 0, 0, 0}, {LEFT_UP, 0, 0, 0}}},
+        {MouseAction::Move, {}},
+        {MouseAction::Up, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.action));
+        ASSERT_TRUE(perform_at_pointer(app, c.action).ok());
+        EXPECT_EQ(inputs(), c.expected);
+        EXPECT_FALSE(flags().left_button_held);
+        EXPECT_FALSE(world().left_button_down);
+    }
+}
+
+TEST_F(MouseActions, ARefusedPressIsNeverFollowedByItsRelease) {
+    world().failures["send_input"] = 5;
+    for (const MouseAction action :
+         {MouseAction::Left, MouseAction::Right, MouseAction::Double, MouseAction::Down}) {
+        const Status performed = perform_at_pointer(app, action);
+        ASSERT_FALSE(performed.ok());
+        EXPECT_EQ(performed.error(), "SendInput failed: Access is denied. (os error 5)");
+    }
+    EXPECT_TRUE(inputs().empty());
+    EXPECT_FALSE(flags().left_button_held);
+}
+
+// The drag guard: whichever way the drag ends, exactly one release follows each press.
+TEST_F(MouseActions, DownThenUpSendsOnePressAndOneRelease) {
+    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+    EXPECT_TRUE(flags().left_button_held);
+    EXPECT_TRUE(world().left_button_down);
+    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Up).ok());
+    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Up).ok());
+    release_held_button(app);
+    EXPECT_EQ(inputs(), (Inputs{{LEFT_DOWN, 0, 0, 0}, {LEFT_UP, 0, 0, 0}}));
+    EXPECT_FALSE(flags().left_button_held);
+    EXPECT_FALSE(world().left_button_down);
+}
+
+TEST_F(MouseActions, TheGuardReleasesOnceAndALaterUpSendsNothing) {
+    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+    release_held_button(app);
+    release_held_button(app);
+    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Up).ok());
+    EXPECT_EQ(inputs(), (Inputs{{LEFT_DOWN, 0, 0, 0}, {LEFT_UP, 0, 0, 0}}));
+    EXPECT_FALSE(world().left_button_down);
+}
+
+TEST_F(MouseActions, ASecondDownPressesAgainAndStaysHeld) {
+    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+    EXPECT_TRUE(flags().left_button_held);
+    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Up).ok());
+    EXPECT_EQ(inputs(), (Inputs{{LEFT_DOWN, 0, 0, 0}, {LEFT_DOWN, 0, 0, 0}, {LEFT_UP, 0, 0, 0}}));
+}
+
+TEST_F(MouseActions, ARefusedReleaseKeepsTheButtonHeldForTheNextWayOut) {
+    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+    world().failures["send_input"] = 5;
+    const Status up = perform_at_pointer(app, MouseAction::Up);
+    ASSERT_FALSE(up.ok());
+    EXPECT_EQ(up.error(), "SendInput failed: Access is denied. (os error 5)");
+    EXPECT_TRUE(flags().left_button_held);
+    release_held_button(app);
+    EXPECT_TRUE(flags().left_button_held);
+
+    world().failures.erase("send_input");
+    release_held_button(app);
+    EXPECT_FALSE(flags().left_button_held);
+    EXPECT_EQ(inputs(), (Inputs{{LEFT_DOWN, 0, 0, 0}, {LEFT_UP, 0, 0, 0}}));
+    EXPECT_FALSE(world().left_button_down);
+}
+
+TEST_F(MouseActions, ReleasesRacingOnManyThreadsSendExactlyOneRelease) {
+    for (int round = 0; round < 50; ++round) {
+        ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+        std::vector<std::thread> racers;
+        for (int i = 0; i < 4; ++i) {
+            racers.emplace_back([this, i] {
+                if (i == 0) {
+                    (void)perform_at_pointer(app, MouseAction::Up);
+                } else {
+                    release_held_button(app);
+                }
+            });
+        }
+        for (auto& racer : racers) {
+            racer.join();
+        }
+        ASSERT_EQ(inputs(), (Inputs{{LEFT_DOWN, 0, 0, 0}, {LEFT_UP, 0, 0, 0}})) << round;
+    }
+}
+
+} // namespace
+} // namespace zentrivo

@@ -1,0 +1,44 @@
+// The only way the pages reach the host. Each platform defines
+// window.__ZENTRIVO_HOST__ before any page script runs; tests define a fake.
+
+export interface HostEvent<T> {
+  event: string;
+  payload: T;
+}
+
+interface HostBridge {
+  label: string;
+  invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
+  listen(event: string, handler: (event: HostEvent<unknown>) => void): void;
+}
+
+declare global {
+  interface Window {
+    __ZENTRIVO_HOST__?: HostBridge;
+  }
+}
+
+function bridge(): HostBridge {
+  const host = window.__ZENTRIVO_HOST__;
+  if (!host) throw new Error('The Zentrivo host bridge is missing');
+  return host;
+}
+
+export function windowLabel(): string {
+  return bridge().label;
+}
+
+export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
+  return bridge().invoke(command, args) as Promise<T>;
+}
+
+export function listen<T>(event: string, handler: (payload: T) => void): void {
+  bridge().listen(event, (e) => handler(e.payload as T));
+}
+
+/** The text of a refused command: the host refuses with the error text itself. */
+export function refusalText(reason: unknown): string {
+  if (typeof reason === 'string') return reason;
+  if (reason instanceof Error) return reason.message;
+  return String(reason);
+}

@@ -1,0 +1,90 @@
+import type { Config } from '../config';
+import { escapeHtml } from '../escape';
+import { invoke, refusalText } from '../host';
+import { EDITABLE_SECTIONS, SECTION_NAMES, sectionMarkup, type SectionName } from './sections';
+import { wireShortcutRecorder } from './shortcut-recorder';
+
+const ignore = () => {};
+
+function sidebar(current: SectionName): string {
+  const navigation = SECTION_NAMES.map(
+    (name) =>
+      `<button type="button" class="nav${name === current ? ' active' : ''}" data-section="${escapeHtml(name)}">${escapeHtml(name)}</button>`,
+  ).join('');
+  return (
+    `<aside><div class="brand"><span class="badge">ZV</span><span class="brand-text"><strong>Zentrivo</strong>` +
+    `<small>Keyboard mouse control</small></span></div><nav>${navigation}</nav></aside>`
+  );
+}
+
+function footer(section: SectionName, message: string): string {
+  const save = EDITABLE_SECTIONS.has(section)
+    ? `<button type="button" class="primary" id="save-settings">Save changes</button>`
+    : '';
+  return (
+    `<footer class="settings-footer"><span class="save-message">${escapeHtml(message)}</span>${save}</footer>` +
+    `<p class="privacy">No screenshots. No telemetry. No cloud.</p>`
+  );
+}
+
+/** Writes the visible inputs into the record; fields not on screen keep their value. */
+function readInputs(root: HTMLElement, config: Config): void {
+  const record = config as unknown as Record<string, unknown>;
+  for (const element of root.querySelectorAll<HTMLInputElement>('[data-field]')) {
+    const field = element.dataset.field as string;
+    if (element.type === 'checkbox') record[field] = element.checked;
+    else if (typeof record[field] === 'number') record[field] = element.value === '' ? 0 : Number(element.value);
+    else record[field] = element.value;
+  }
+}
+
+class SettingsPage {
+  private section: SectionName = 'Activation shortcuts';
+
+  constructor(
+    private readonly container: HTMLElement,
+    private readonly working: Config,
+  ) {}
+
+  render(message = ''): void {
+    this.container.innerHTML =
+      sidebar(this.section) + `<main>${sectionMarkup(this.section, this.working)}${footer(this.section, message)}</main>`;
+    for (const button of this.container.querySelectorAll<HTMLButtonElement>('.nav')) {
+      button.addEventListener('click', () => {
+        this.section = button.dataset.section as SectionName;
+        this.render();
+      });
+    }
+    this.container.querySelector('#show-overlay')?.addEventListener('click', () => {
+      invoke('show_overlay').catch(ignore);
+    });
+    this.container.querySelector('#save-settings')?.addEventListener('click', () => void this.save());
+    const recorder = this.container.querySelector<HTMLInputElement>('#shortcut-recorder');
+    if (recorder) wireShortcutRecorder(recorder, () => this.working.activation_shortcut);
+  }
+
+  // The working copy keeps what was submitted even when the host refuses
+  // it, so the user sees and can fix the refused values.
+  private async save(): Promise<void> {
+    await invoke('set_shortcut_recording', { recording: false }).catch(ignore);
+    readInputs(this.container, this.working);
+    try {
+      await invoke('save_config', { config: { ...this.working } });
+      this.render('Saved and applied');
+    } catch (reason) {
+      this.render(refusalText(reason));
+    }
+  }
+}
+
+export async function startSettingsPage(container: HTMLElement): Promise<void> {
+  let config: Config;
+  try {
+    config = await invoke<Config>('get_config');
+  } catch {
+    // Without the settings there is nothing truthful to show.
+    return;
+  }
+  container.classList.add('settings-shell');
+  new SettingsPage(container, config).render();
+}
