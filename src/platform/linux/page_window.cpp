@@ -24,6 +24,8 @@ PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* con
     : label_(definition.label), events_(events) {
     build_window(definition);
     build_view(definition, context);
+    // The X window exists from the start, hidden: the first show then only maps it.
+    gtk_widget_realize(window_.get());
     webkit_web_view_load_uri(view_, bundle_uri(definition.page).c_str());
 }
 

@@ -40,9 +40,11 @@ bool XInputKeyboardHook::install(KeyEventHandler& handler) {
     XSync(display.get(), False);
     display_ = std::move(display);
     handler_ = &handler;
+    hook_thread_ = std::this_thread::get_id();
     load_keyboard_mapping();
     grab_emergency_toggle();
     apply_capture();
+    installed_.store(true);
     return true;
 }
 
@@ -75,7 +77,12 @@ void XInputKeyboardHook::grab_emergency_toggle() {
 
 void XInputKeyboardHook::apply_capture() {
     const bool wanted = capture_wanted_.load();
-    if (wanted == capture_applied_) {
+    bool applied = false;
+    {
+        std::lock_guard lock(applied_mutex_);
+        applied = capture_applied_;
+    }
+    if (wanted == applied) {
         return;
     }
     for (KeyCode keycode : capture_keycodes_) {
@@ -85,16 +92,32 @@ void XInputKeyboardHook::apply_capture() {
             ungrab_key_any_modifier(display_.get(), keycode);
         }
     }
-    XFlush(display_.get());
-    capture_applied_ = wanted;
+    XSync(display_.get(), False);
+    {
+        std::lock_guard lock(applied_mutex_);
+        capture_applied_ = wanted;
+    }
+    applied_changed_.notify_all();
 }
 
 void XInputKeyboardHook::capture_changed(bool capturing) noexcept {
     capture_wanted_.store(capturing);
-    if (wake_.valid()) {
-        const std::uint64_t one = 1;
-        [[maybe_unused]] const ssize_t written = ::write(wake_.get(), &one, sizeof one);
+    if (!installed_.load()) {
+        // Before the hook exists its install grabs whatever was asked for last.
+        return;
     }
+    if (std::this_thread::get_id() == hook_thread_) {
+        apply_capture();
+        return;
+    }
+    if (!wake_.valid()) {
+        return;
+    }
+    const std::uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = ::write(wake_.get(), &one, sizeof one);
+    std::unique_lock lock(applied_mutex_);
+    applied_changed_.wait_for(lock, std::chrono::milliseconds(200),
+                              [&] { return capture_applied_ == capturing; });
 }
 
 void XInputKeyboardHook::handle_raw_key(int event_type, int keycode) {
@@ -117,7 +140,7 @@ void XInputKeyboardHook::handle_pending_events() {
         if (event.type == MappingNotify) {
             XRefreshKeyboardMapping(&event.xmapping);
             // Keycodes may have moved: release the old grabs, then grab the new keycodes.
-            const bool capturing = capture_applied_;
+            const bool capturing = capture_wanted_.load();
             capture_wanted_.store(false);
             apply_capture();
             load_keyboard_mapping();

@@ -3,6 +3,9 @@
 #include "platform/linux/x11_forward.h"
 #include <array>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "platform/keyboard_hook.h"
@@ -46,6 +49,12 @@ private:
     FileDescriptor wake_;
     std::atomic<bool> capture_wanted_{false};
     bool capture_applied_ = false;
+    // The grabs are made on the hook thread; other threads wait briefly until they are in
+    // place, so no key typed right after the overlay opens slips through to the application.
+    std::thread::id hook_thread_;
+    std::atomic<bool> installed_{false};
+    std::mutex applied_mutex_;
+    std::condition_variable applied_changed_;
 };
 
 } // namespace zentrivo::linux_desktop
