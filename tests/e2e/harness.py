@@ -42,21 +42,27 @@ class VirtualDisplay:
         read_end, write_end = os.pipe()
         self.server = subprocess.Popen(
             ["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{size}x24", "-noreset",
-             "-nolisten", "tcp"], pass_fds=(write_end,), stderr=subprocess.DEVNULL)
+             "-nolisten", "tcp"], pass_fds=(write_end,), stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL)
         os.close(write_end)
         with os.fdopen(read_end) as pipe:
             number = pipe.readline().strip()
         if not number:
             raise RuntimeError("Xvfb did not start")
-        self.env = dict(os.environ, DISPLAY=f":{number}", NO_AT_BRIDGE="1", GDK_BACKEND="x11")
+        self.env = dict(os.environ, DISPLAY=f":{number}", NO_AT_BRIDGE="1", GTK_A11Y="none",
+                        GDK_BACKEND="x11")
         self.helpers = []
         if compositor:
             # Client-side compositing (-n): the overlay's alpha is blended as on a desktop.
             self.helpers.append(subprocess.Popen(["xcompmgr", "-n"], env=self.env,
+                                                 stdout=subprocess.DEVNULL,
                                                  stderr=subprocess.DEVNULL))
-        for name, x, y, width, height in monitors:
+        # The first logical monitor takes over Xvfb's only output, so that the automatic
+        # monitor covering the whole screen goes away; the others have no output of their own.
+        for index, (name, x, y, width, height) in enumerate(monitors):
             run("xrandr", "--setmonitor", name,
-                f"{width}/{width // 4}x{height}/{height // 4}+{x}+{y}", "none", env=self.env)
+                f"{width}/{width // 4}x{height}/{height // 4}+{x}+{y}",
+                "screen" if index == 0 else "none", env=self.env)
 
     def xdotool(self, *args):
         return run("xdotool", *args, env=self.env)

@@ -16,6 +16,6 @@ if [ ! -s "$display_file" ]; then
     exit 1
 fi
 export DISPLAY=":$(head -n1 "$display_file")"
-export NO_AT_BRIDGE=1
+export NO_AT_BRIDGE=1 GTK_A11Y=none
 export GDK_BACKEND=x11
 dbus-run-session -- "$@"
