@@ -1,12 +1,16 @@
 #!/usr/bin/env bash
-# Builds Zentrivo and starts it.
+# Builds Zentrivo and starts it on the current X display. On a machine without a display it
+# starts a virtual one and shows the program working there (see scripts/linux/demo.py).
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/install-deps.sh
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
-cmake --build build --parallel "$(nproc)"
-appdata="${ZENTRIVO_SIM_APPDATA:-$root/build/sim-appdata}"
-mkdir -p "$appdata"
-echo "Starting zentrivo-sim; type JSON lines (see docs/SIM.md), e.g. {\"start\": {}}"
-exec build/src/platform/sim/zentrivo-sim --appdata "$appdata"
+cmake --build build --parallel "$(nproc)" --target zentrivo zentrivo-test-window
+export WEBKIT_DISABLE_COMPOSITING_MODE=1
+if [ -n "${DISPLAY:-}" ] && xset q >/dev/null 2>&1; then
+    exec build/src/platform/linux/zentrivo
+fi
+echo "No X display here: starting a virtual one (Xvfb with a compositor and a session bus)."
+export NO_AT_BRIDGE=1 GTK_A11Y=none
+exec dbus-run-session -- python3 scripts/linux/demo.py build build/demo-screenshots
