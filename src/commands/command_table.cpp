@@ -2,6 +2,8 @@
 
 #include "config/config_commands.h"
 #include "hook/shortcut_recording_command.h"
+#include "overlay/overlay_commands.h"
+#include "pointer/pointer_commands.h"
 
 namespace zentrivo {
 namespace {
@@ -11,6 +13,17 @@ constexpr CommandEntry COMMANDS[] = {
     {"get_config", get_config_command},
     {"save_config", save_config_command},
     {"set_shortcut_recording", set_shortcut_recording_command},
+    {"show_overlay", show_overlay_command},
+    {"hide_overlay", hide_overlay_command},
+    {"cancel_overlay", cancel_overlay_command},
+    {"enter_free_cursor", enter_free_cursor_command},
+    {"switch_overlay_monitor", switch_overlay_monitor_command},
+    {"preview_grid_selection", preview_grid_selection_command},
+    {"perform_mouse_action", perform_mouse_action_command},
+    {"perform_free_mouse_action", perform_free_mouse_action_command},
+    {"move_pointer_relative", move_pointer_relative_command},
+    {"scroll_mouse", scroll_mouse_command},
+    {"scroll_free", scroll_free_command},
 };
 
 } // namespace

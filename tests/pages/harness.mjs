@@ -40,10 +40,18 @@ export const DEFAULT_CONFIG = Object.freeze({
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
 
-/** Serves the built bundle the way the host does: unknown paths get index.html. */
-export async function serveDist() {
+/**
+ * Serves the built bundle the way the host does: unknown paths get
+ * index.html. `extraPages` maps further paths to HTML text.
+ */
+export async function serveDist(extraPages = {}) {
   const server = createServer(async (request, response) => {
     const path = normalize(decodeURIComponent(new URL(request.url, 'http://x').pathname)).replace(/^(\.\.[/\\])+/, '');
+    if (path in extraPages) {
+      response.writeHead(200, { 'content-type': 'text/html' });
+      response.end(extraPages[path]);
+      return;
+    }
     let file = join(DIST, path);
     let body;
     try {
@@ -64,9 +72,13 @@ export async function launchChromium() {
   return chromium.launch({ executablePath: '/usr/bin/chromium', headless: true, args: CHROMIUM_FLAGS });
 }
 
-// Runs in the page before any of its scripts. `answers` maps a command to
-// { value }, { error } or { hold: true } (the test settles it later).
-function installFakeHost({ label, answers, manualFrames }) {
+// Runs in every document before any of its scripts, with the options the
+// test put in the address (?fake=<json>), so one browser page serves many
+// tests. `answers` maps a command to { value }, { error } or { hold: true }
+// (the test settles it later).
+function installFakeHost(defaults) {
+  const given = new URLSearchParams(location.search).get('fake');
+  const { label, answers, manualFrames } = given ? JSON.parse(given) : defaults;
   const calls = [];
   const listeners = {};
   const rules = { ...answers };
@@ -125,25 +137,29 @@ function installFakeHost({ label, answers, manualFrames }) {
   }
 }
 
-/**
- * Opens the bundle in a fresh context with the fake host. Options: label,
- * config (answer of get_config), answers (other commands), manualFrames,
- * viewport.
- */
-export async function openPage(browser, baseUrl, options = {}) {
-  const context = await browser.newContext({ viewport: options.viewport ?? { width: 960, height: 680 } });
-  const page = await context.newPage();
-  const answers = { get_config: { value: options.config ?? DEFAULT_CONFIG }, ...options.answers };
-  await page.addInitScript(installFakeHost, {
+function fakeOptions(options) {
+  return {
     label: options.label ?? 'settings',
-    answers,
+    answers: { get_config: { value: options.config ?? DEFAULT_CONFIG }, ...options.answers },
     manualFrames: options.manualFrames ?? false,
+  };
+}
+
+const addressWith = (url, options) => `${url}${url.includes('?') ? '&' : '?'}fake=${encodeURIComponent(JSON.stringify(fakeOptions(options)))}`;
+
+/**
+ * Opens `url` (the bundle unless given) in a fresh context with the fake
+ * host. Options: label, config (answer of get_config), answers (other
+ * commands), manualFrames, viewport, deviceScaleFactor.
+ */
+export async function openPage(browser, url, options = {}) {
+  const context = await browser.newContext({
+    viewport: options.viewport ?? { width: 960, height: 680 },
+    deviceScaleFactor: options.deviceScaleFactor ?? 1,
   });
-  const errors = [];
-  page.on('pageerror', (error) => errors.push(error));
-  await page.goto(baseUrl);
-  await page.waitForLoadState('load');
-  page.pageErrors = errors;
+  const page = await context.newPage();
+  await page.addInitScript(installFakeHost, fakeOptions(options));
+  await page.goto(addressWith(url, options));
   page.closeContext = () => context.close();
   return page;
 }
@@ -173,22 +189,29 @@ export function settle(page) {
 }
 
 /**
- * Starts one server and one browser for a test file; `open(t, options)`
- * opens a page that is closed when test `t` ends.
+ * Starts one server, browser and page for a test file. `open(t, options)`
+ * loads the bundle afresh in that page with the fake host set up by
+ * `options`; reusing the page keeps each test to one page load.
  */
 export function pageSuite(hooks) {
   const suite = {};
+  let page;
   hooks.before(async () => {
     suite.server = await serveDist();
     suite.browser = await launchChromium();
+    page = await suite.browser.newPage();
+    page.pageErrors = [];
+    await page.addInitScript(installFakeHost, fakeOptions({}));
+    page.on('pageerror', (error) => page.pageErrors.push(error));
   });
   hooks.after(async () => {
     await suite.browser?.close();
     await suite.server?.close();
   });
-  suite.open = async (t, options) => {
-    const page = await openPage(suite.browser, suite.server.url, options);
-    t.after(() => page.closeContext());
+  suite.open = async (t, options = {}) => {
+    page.pageErrors = [];
+    await page.setViewportSize(options.viewport ?? { width: 960, height: 680 });
+    await page.goto(addressWith(suite.server.url, options));
     return page;
   };
   return suite;

@@ -287,9 +287,10 @@ void SimWindowShell::user_closes(std::string_view label) {
     if (handler && handler() == CloseDecision::refuse) {
         return;
     }
+    // A destroyed window is visible in the world's state; it is not one of the program's window
+    // operations, so it makes no effect line.
     std::lock_guard lock(world_.mutex);
     world_.windows.erase(world_.windows.find(label));
-    record_op(label, "destroyed");
 }
 
 void SimWindowShell::user_minimizes(std::string_view label) {

@@ -46,7 +46,6 @@ private:
     std::optional<Status> injected_failure(std::string_view operation);
 
     SimWorld& world_;
-    std::optional<int> exit_requested_;
 };
 
 } // namespace zentrivo::sim

@@ -7,6 +7,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -63,6 +64,10 @@ public:
     std::optional<int> exit_code;
     std::filesystem::path appdata;
     std::thread::id main_thread = std::this_thread::get_id();
+    // Window definitions the shell skips at start, by label.
+    std::set<std::string, std::less<>> windows_left_out;
+    // The single-instance service: for each identifier with a running copy, how to reach it.
+    std::map<std::string, std::function<void()>, std::less<>> running_copies;
 
     // The operation of that name fails with this system error code while set.
     std::map<std::string, std::uint32_t, std::less<>> failures;

@@ -1,0 +1,152 @@
+// The per-frame path of free cursor mode: the overlay page sends one `move_pointer_relative` per
+// animation frame, so dispatching it must stay far below a frame's budget and must not touch the
+// heap once the page's argument object has been parsed.
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <new>
+
+#include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
+
+#include "app/app_handle.h"
+#include "commands/command_handler.h"
+#include "platform/sim/sim_platform.h"
+#include "pointer/free_cursor.h"
+
+namespace {
+
+std::atomic<std::size_t> allocations{0};
+
+} // namespace
+
+// Every allocation of this program is counted, so the benchmark can prove the path allocates
+// nothing. GCC inlines these replacements into the library's new-expressions and then mistakes
+// the matching free() for a mismatched deallocation, so that warning is off for them.
+#if defined(__GNUC__) && !defined(__clang__)
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
+#endif
+void* operator new(std::size_t size) {
+    allocations.fetch_add(1, std::memory_order_relaxed);
+    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
+        return memory;
+    }
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return ::operator new(size);
+}
+void operator delete(void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory) noexcept {
+    std::free(memory);
+}
+void operator delete(void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+void operator delete[](void* memory, std::size_t) noexcept {
+    std::free(memory);
+}
+
+namespace zentrivo {
+namespace {
+
+// Accepts every event and keeps nothing, so only the core's own work is measured.
+class DiscardingSink final : public MouseInputSink {
+public:
+    InjectionResult send(const MouseInput& input) noexcept override {
+        benchmark::DoNotOptimize(input);
+        return {1, 0, {}};
+    }
+    VirtualDesktop virtual_desktop() noexcept override { return {0, 0, 1920, 1080}; }
+};
+
+// The sim supplies every other service; the relative move must not use any of them.
+struct BenchApp {
+    BenchApp()
+        : folder(std::filesystem::temp_directory_path() / "zentrivo-pointer-bench"), sim(folder),
+          context(with_sink(sim.services(), sink)), app(context) {}
+
+    static Platform with_sink(Platform services, MouseInputSink& mouse) {
+        return Platform{services.shell,
+                        services.shortcuts,
+                        services.tray,
+                        services.clock,
+                        mouse,
+                        services.keyboard,
+                        services.run_key,
+                        services.files,
+                        services.threads,
+                        services.images};
+    }
+
+    std::filesystem::path folder;
+    DiscardingSink sink;
+    sim::SimPlatform sim;
+    AppContext context;
+    AppHandle app;
+};
+
+// A zero count means something only if the replaced operator new really is the one in use.
+bool allocations_are_counted() {
+    const std::size_t before = allocations.load();
+    auto probe = std::make_unique<int>(1);
+    benchmark::DoNotOptimize(probe);
+    return allocations.load() != before;
+}
+
+void report_allocations(benchmark::State& state, std::size_t before) {
+    const std::size_t made = allocations.load() - before;
+    if (!allocations_are_counted()) {
+        state.SkipWithError("operator new is not the counting one");
+        return;
+    }
+    state.counters["allocs_per_call"] =
+        benchmark::Counter(static_cast<double>(made), benchmark::Counter::kAvgIterations);
+    if (made != 0) {
+        state.SkipWithError("the per-frame path allocated");
+    }
+}
+
+void BM_MovePointerRelativeCommand(benchmark::State& state) {
+    BenchApp bench;
+    const nlohmann::json args = nlohmann::json::parse(R"({"dx": 3, "dy": -2})");
+    const std::size_t before = allocations.load();
+    for (auto _ : state) {
+        auto reply = handle_command(bench.app, "move_pointer_relative", args, "overlay");
+        benchmark::DoNotOptimize(reply);
+    }
+    report_allocations(state, before);
+}
+BENCHMARK(BM_MovePointerRelativeCommand);
+
+void BM_MovePointerRelativeClampedCommand(benchmark::State& state) {
+    BenchApp bench;
+    const nlohmann::json args = nlohmann::json::parse(R"({"dy": 900, "dx": -250, "extra": true})");
+    const std::size_t before = allocations.load();
+    for (auto _ : state) {
+        auto reply = handle_command(bench.app, "move_pointer_relative", args, "overlay");
+        benchmark::DoNotOptimize(reply);
+    }
+    report_allocations(state, before);
+}
+BENCHMARK(BM_MovePointerRelativeClampedCommand);
+
+void BM_MovePointerRelativeOperation(benchmark::State& state) {
+    DiscardingSink sink;
+    const std::size_t before = allocations.load();
+    for (auto _ : state) {
+        Status moved = move_pointer_relative(sink, 3, -2);
+        benchmark::DoNotOptimize(moved);
+    }
+    report_allocations(state, before);
+}
+BENCHMARK(BM_MovePointerRelativeOperation);
+
+} // namespace
+} // namespace zentrivo
+
+BENCHMARK_MAIN();

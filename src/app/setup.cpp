@@ -1,0 +1,40 @@
+#include "app/setup.h"
+
+#include "app/embedded_config.h"
+#include "app/launch_at_sign_in.h"
+#include "app/settings_window.h"
+#include "app/tray.h"
+#include "config/apply_config.h"
+#include "config/config.h"
+#include "hook/activation_shortcut.h"
+#include "hook/hook_thread.h"
+#include "overlay/overlay_window.h"
+
+namespace zentrivo {
+
+Status setup_application(AppHandle app) {
+    if (Status tray = create_tray(app); !tray) {
+        return tray;
+    }
+    Config config = load_config(app);
+    // The old default shortcut is replaced before anything registers it; whether the replacement
+    // could be stored does not matter for this run.
+    config = migrate_legacy_shortcut(app, std::move(config));
+    if (Status shortcut = apply_startup_shortcut(app, config); !shortcut) {
+        return shortcut;
+    }
+    if (Status sign_in = sync_launch_at_sign_in(app.platform().run_key, config.launch_at_startup);
+        !sign_in) {
+        return sign_in;
+    }
+    if (Status hook = start_keyboard_hook(app); !hook) {
+        return hook;
+    }
+    if (app.shell().has_window(SETTINGS_WINDOW_LABEL)) {
+        hide_settings_on_close(app);
+    }
+    prepare_overlay_window(app);
+    return open_settings_window(app);
+}
+
+} // namespace zentrivo

@@ -1,0 +1,40 @@
+#include "hook/hook_thread.h"
+
+#include <memory>
+
+#include "hook/hook_app_handle.h"
+#include "hook/hook_key_handler.h"
+#include "hook/hook_paths.h"
+#include "hook/hook_thread_launch.h"
+
+namespace zentrivo {
+
+namespace {
+
+// The handler the installed hook feeds, with the program's actions it calls out to.
+class AppKeyHandler final : public KeyEventHandler {
+public:
+    explicit AppKeyHandler(AppHandle app)
+        : actions_(app), handler_(app.state(), app.clock(), actions_) {}
+
+    KeyDecision on_key_event(KeyMessage message, std::uint32_t virtual_key) noexcept override {
+        return handler_.on_key_event(message, virtual_key);
+    }
+
+private:
+    AppHookActions actions_;
+    HookKeyHandler handler_;
+};
+
+} // namespace
+
+Status start_keyboard_hook(AppHandle app) {
+    HookAppHandleSlot& slot = hook_app_handle();
+    slot.fill_once(app);
+    // Once filled the slot never changes, so the handler can take its content now.
+    const AppHandle stored = slot.get().value_or(app);
+    return launch_keyboard_hook_thread(
+        app.platform(), [stored] { return std::make_unique<AppKeyHandler>(stored); });
+}
+
+} // namespace zentrivo

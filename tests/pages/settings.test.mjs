@@ -1,0 +1,383 @@
+import { test, before, after } from 'node:test';
+import assert from 'node:assert/strict';
+import { DEFAULT_CONFIG, calls, commandsAfterStart, pageSuite, settle, waitForCalls } from './harness.mjs';
+
+const suite = pageSuite({ before, after });
+
+async function openSettings(t, options = {}) {
+  const page = await suite.open(t, { label: 'settings', ...options });
+  await page.waitForSelector('.settings-shell main');
+  return page;
+}
+
+const goTo = (page, section) => page.click(`.nav[data-section="${section}"]`);
+
+// A section as text: header, every row as "caption | value", the button.
+function sectionText(page) {
+  return page.evaluate(() => {
+    const text = (e) => e?.textContent ?? null;
+    const rows = [...document.querySelectorAll('main .card > *')].map((row) => {
+      if (row.matches('.toggle-row')) {
+        const box = row.querySelector('input');
+        return `toggle ${text(row.querySelector('strong'))} | ${text(row.querySelector('small'))} | ${box.dataset.field}=${box.checked}`;
+      }
+      if (row.matches('.field')) {
+        const input = row.querySelector('input');
+        const limits = ['min', 'max', 'step'].map((a) => input.getAttribute(a) ?? '-').join('/');
+        return `field ${text(row.querySelector(':scope > span'))} | ${input.type} ${input.dataset.field}=${input.value} ${limits}`;
+      }
+      if (row.matches('.readonly')) return `readonly ${text(row.querySelector('span'))} | ${text(row.querySelector('code, strong'))}`;
+      if (row.matches('.shortcut')) return `keys ${text(row.querySelector('span'))} | ${text(row.querySelector('.keys'))}`;
+      return `${row.tagName.toLowerCase()}.${row.className} | ${row.textContent}`;
+    });
+    return {
+      active: [...document.querySelectorAll('.nav.active')].map(text),
+      eyebrow: text(document.querySelector('.eyebrow')),
+      heading: text(document.querySelector('main h1')),
+      introduction: text(document.querySelector('.section-title > p:last-child')),
+      status: text(document.querySelector('.status')),
+      rows,
+      save: document.querySelector('#save-settings') !== null,
+      privacy: text(document.querySelector('.privacy')),
+    };
+  });
+}
+
+const SECTIONS = [
+  {
+    name: 'General',
+    eyebrow: 'GENERAL',
+    heading: 'Keyboard control, ready.',
+    introduction: 'Zentrivo 0.6.2 covers the complete display, including the Windows taskbar.',
+    status: 'Enabled',
+    save: true,
+    rows: [
+      'toggle Enable Zentrivo | Registers the global activation shortcut. | enabled=true',
+      'toggle Continuous mode | Reopen the coordinate overlay after completing an action. | continuous_mode=false',
+      'toggle Launch with Windows | Start Zentrivo automatically when you sign in. | launch_at_startup=true',
+      'div. | Coordinate overlayThree-key precision grid on the monitor containing your pointer.',
+      'button.primary | Show overlay',
+    ],
+  },
+  {
+    name: 'Activation shortcuts',
+    eyebrow: 'SHORTCUTS',
+    heading: 'Activation shortcut',
+    introduction: 'Record a key or combination instead of typing its name.',
+    save: true,
+    rows: [
+      'field Show coordinate overlay | text activation_shortcut=LeftShift -/-/-',
+      'p.hint | Tap Left Shift alone for LeftShift. Combinations are joined automatically, for example Ctrl+Alt+K.',
+    ],
+  },
+  {
+    name: 'Grid layout',
+    eyebrow: 'GRID LAYOUT',
+    heading: 'Three levels of precision.',
+    introduction: '10 regions × 30 rows × 30 precision cells covers the complete monitor.',
+    save: false,
+    rows: [
+      'readonly Region keys | ASDFGHJKL;',
+      'readonly Target keys | QWERTYUIOP ASDFGHJKL; ZXCVBNM,./',
+      'readonly Reserved screen area | None',
+    ],
+  },
+  {
+    name: 'Mouse actions',
+    eyebrow: 'MOUSE ACTIONS',
+    heading: 'Actions on the final key.',
+    introduction: 'A plain final key immediately left-clicks.',
+    save: false,
+    rows: [
+      'keys Left click | Final key',
+      'keys Right click | Shift + final key',
+      'keys Double click | Ctrl + final key',
+      'keys Move only | Alt + final key',
+      'keys Mouse down | Ctrl + Shift + final key',
+      'keys Mouse up | Ctrl + Alt + final key',
+    ],
+  },
+  {
+    name: 'Free cursor mode',
+    eyebrow: 'FREE CURSOR',
+    heading: 'Smooth keyboard movement.',
+    introduction: 'Enter from the system tray. Hold direction and speed keys together.',
+    save: true,
+    rows: [
+      'field Base movement speed | number base_speed=7 1/30/0.5',
+      'field Acceleration | number acceleration=0.18 0.05/1/0.01',
+      'field Scroll speed | number scroll_speed=120 30/1200/30',
+      'keys Move | I J K L',
+      'keys Speed levels | A S D F',
+    ],
+  },
+  {
+    name: 'Appearance',
+    eyebrow: 'APPEARANCE',
+    heading: 'Keep targets visible.',
+    introduction: 'Outlined labels remain readable without covering the screen.',
+    save: true,
+    rows: [
+      'field Grid line opacity | range grid_opacity=0.55 0.1/1/0.05',
+      'field Grid line color | color grid_line_color=#ffffff -/-/-',
+      'field Text color | color text_color=#ffffff -/-/-',
+      'field Text size | number text_size=14 8/28/-',
+      'field Target preview delay (ms) | number target_preview_ms=0 0/500/10',
+    ],
+  },
+  {
+    name: 'Multiple monitors',
+    eyebrow: 'MONITORS',
+    heading: 'Choose the active display.',
+    introduction: 'Use the arrow keys while the overlay is open to move between displays.',
+    save: true,
+    rows: [
+      'toggle Follow the mouse pointer | Open on the monitor currently containing the pointer. | follow_pointer_monitor=true',
+      'keys Previous monitor | ←',
+      'keys Next monitor | →',
+      'readonly Negative coordinates / mixed DPI | Supported',
+    ],
+  },
+  {
+    name: 'Advanced',
+    eyebrow: 'ADVANCED',
+    heading: 'Safety and privacy.',
+    introduction: 'The event-driven Windows hook never stores or logs typed keys.',
+    save: false,
+    rows: [
+      'keys Emergency disable / re-enable | Ctrl + Alt + Pause',
+      'readonly Keyboard handling | Low-level event hook',
+      'readonly Telemetry | None',
+      'readonly Screen capture / OCR | Never used',
+      'readonly Drag shutdown guard | Enabled',
+    ],
+  },
+  {
+    name: 'About',
+    eyebrow: 'ABOUT',
+    heading: 'Zentrivo 0.6.2',
+    introduction: 'A Windows keyboard mouse controller: three keys put the pointer anywhere on the screen and click there.',
+    save: false,
+    rows: [
+      'readonly Release phase | Production hardening',
+      'readonly Network connection | Not required',
+      'p.about-copy | Zentrivo never captures screenshots, inspects screen contents, reads the clipboard, records normal typing, or sends telemetry.',
+    ],
+  },
+];
+
+test('the page opens on "Activation shortcuts" with the sidebar in order', async (t) => {
+  const page = await openSettings(t);
+  const frame = await page.evaluate(() => ({
+    brand: [...document.querySelectorAll('.brand .badge, .brand strong, .brand small')].map((e) => e.textContent),
+    nav: [...document.querySelectorAll('aside .nav')].map((b) => [b.textContent, b.dataset.section]),
+    active: [...document.querySelectorAll('.nav.active')].map((b) => b.textContent),
+  }));
+  assert.deepEqual(frame.brand, ['ZV', 'Zentrivo', 'Keyboard mouse control']);
+  assert.deepEqual(frame.nav, SECTIONS.map((s) => [s.name, s.name]));
+  assert.deepEqual(frame.active, ['Activation shortcuts']);
+  assert.deepEqual((await calls(page)).map((c) => c.command), ['get_config']);
+});
+
+for (const section of SECTIONS) {
+  test(`section "${section.name}" shows its texts and rows`, async (t) => {
+    const page = await openSettings(t);
+    await goTo(page, section.name);
+    const shown = await sectionText(page);
+    assert.deepEqual(shown, {
+      active: [section.name],
+      eyebrow: section.eyebrow,
+      heading: section.heading,
+      introduction: section.introduction,
+      status: section.status ?? null,
+      rows: section.rows,
+      save: section.save,
+      privacy: 'No screenshots. No telemetry. No cloud.',
+    });
+  });
+}
+
+test('the status pill follows the enabled field', async (t) => {
+  const page = await openSettings(t, { config: { ...DEFAULT_CONFIG, enabled: false } });
+  await goTo(page, 'General');
+  assert.deepEqual(await page.evaluate(() => [document.querySelector('.status').className, document.querySelector('.status').textContent]), ['status off', 'Disabled']);
+});
+
+test('"Show overlay" asks the host to show the overlay', async (t) => {
+  const page = await openSettings(t, { answers: { show_overlay: { error: 'overlay window missing' } } });
+  await goTo(page, 'General');
+  await page.click('#show-overlay');
+  await waitForCalls(page, 2);
+  assert.deepEqual(await commandsAfterStart(page), [{ command: 'show_overlay', args: {}, state: 'rejected' }]);
+  assert.equal(await page.textContent('.save-message'), '');
+});
+
+test('an edit that was not saved is dropped when switching sections', async (t) => {
+  const page = await openSettings(t);
+  await goTo(page, 'Appearance');
+  await page.fill('input[data-field=text_size]', '21');
+  await goTo(page, 'Grid layout');
+  await goTo(page, 'Appearance');
+  assert.equal(await page.inputValue('input[data-field=text_size]'), '14');
+});
+
+test('a refused get_config renders nothing', async (t) => {
+  const page = await suite.open(t, { label: 'settings', answers: { get_config: { error: 'broken' } } });
+  await waitForCalls(page, 1);
+  await settle(page);
+  assert.deepEqual(await page.evaluate(() => [document.getElementById('app').className, document.getElementById('app').innerHTML]), ['', '']);
+});
+
+// Recorder cases: keyboard steps, then the text the field shows.
+const RECORDER_CASES = [
+  ['Ctrl and Alt held, then K', [['down', 'Control'], ['down', 'Alt'], ['press', 'KeyK']], 'Ctrl+Alt+K'],
+  ['modifiers in fixed order', [['down', 'Meta'], ['down', 'Shift'], ['down', 'Alt'], ['down', 'Control']], 'Ctrl+Alt+Shift+Meta'],
+  ['Shift and 1', [['down', 'Shift'], ['press', 'Digit1']], 'Shift+!'],
+  ['lone Left Shift tap', [['press', 'ShiftLeft']], 'LeftShift'],
+  ['lone Right Shift tap', [['press', 'ShiftRight']], 'Shift'],
+  ['K, then Left Shift tap', [['press', 'KeyK'], ['press', 'ShiftLeft']], 'Shift'],
+  ['Ctrl alone', [['press', 'Control']], 'Ctrl'],
+  ['space bar', [['press', 'Space']], 'Space'],
+  ['a small letter', [['press', 'KeyA']], 'A'],
+  ['a function key', [['press', 'F8']], 'F8'],
+  ['Ctrl with Up arrow', [['down', 'Control'], ['press', 'ArrowUp']], 'Ctrl+ArrowUp'],
+  ['Ctrl released before the key', [['down', 'Control'], ['up', 'Control'], ['press', 'KeyJ']], 'J'],
+];
+
+for (const [name, steps, shown] of RECORDER_CASES) {
+  test(`recorder: ${name} shows "${shown}"`, async (t) => {
+    const page = await openSettings(t);
+    await page.click('#shortcut-recorder');
+    assert.equal(await page.inputValue('#shortcut-recorder'), 'Press shortcut…');
+    const held = new Set();
+    try {
+      for (const [kind, key] of steps) {
+        await page.keyboard[kind](key);
+        if (kind === 'down') held.add(key);
+        if (kind === 'up') held.delete(key);
+      }
+      assert.equal(await page.inputValue('#shortcut-recorder'), shown);
+    } finally {
+      // The page is shared by the next test, which must start with no key down.
+      for (const key of held) await page.keyboard.up(key);
+    }
+  });
+}
+
+test('recording marks the field and tells the host; leaving without a key restores the stored shortcut', async (t) => {
+  const page = await openSettings(t, { config: { ...DEFAULT_CONFIG, activation_shortcut: 'Ctrl+Alt+Z' } });
+  await page.click('#shortcut-recorder');
+  assert.equal(await page.getAttribute('#shortcut-recorder', 'class'), 'recording');
+  await page.click('main h1');
+  assert.equal(await page.getAttribute('#shortcut-recorder', 'class'), '');
+  assert.equal(await page.inputValue('#shortcut-recorder'), 'Ctrl+Alt+Z');
+  assert.deepEqual((await commandsAfterStart(page)).map((c) => c.args), [{ recording: true }, { recording: false }]);
+});
+
+const saveArgs = async (page) => (await commandsAfterStart(page, ['save_config'])).map((c) => c.args.config);
+
+test('a recorded shortcut is saved, after recording is switched off and awaited', async (t) => {
+  const page = await openSettings(t);
+  await page.click('#shortcut-recorder');
+  await page.keyboard.down('Control');
+  await page.keyboard.down('Alt');
+  await page.keyboard.press('KeyK');
+  await page.keyboard.up('Alt');
+  await page.keyboard.up('Control');
+  // The save's own "recording off" is held, so save_config must not go yet.
+  await page.evaluate(() => window.__fakeHost.setAnswer('set_shortcut_recording', { hold: true }));
+  await page.click('#save-settings');
+  await waitForCalls(page, 4);
+  await settle(page);
+  assert.deepEqual((await commandsAfterStart(page)).map((c) => [c.command, c.args, c.state]), [
+    ['set_shortcut_recording', { recording: true }, 'resolved'],
+    ['set_shortcut_recording', { recording: false }, 'pending'],
+    ['set_shortcut_recording', { recording: false }, 'pending'],
+  ]);
+  await page.evaluate(() => window.__fakeHost.settle(3, { value: null }));
+  await page.waitForSelector('.save-message:text("Saved and applied")');
+  assert.deepEqual(await saveArgs(page), [{ ...DEFAULT_CONFIG, activation_shortcut: 'Ctrl+Alt+K' }]);
+});
+
+const SAVE_CASES = [
+  {
+    name: 'appearance values with number conversion',
+    section: 'Appearance',
+    edit: { text_size: '18', target_preview_ms: '120', text_color: '#ff8800' },
+    sent: { text_size: 18, target_preview_ms: 120, text_color: '#ff8800' },
+  },
+  { name: 'an empty number becomes 0', section: 'Free cursor mode', edit: { scroll_speed: '' }, sent: { scroll_speed: 0 } },
+  { name: 'a fractional speed', section: 'Free cursor mode', edit: { base_speed: '12.5', acceleration: '0.3' }, sent: { base_speed: 12.5, acceleration: 0.3 } },
+  { name: 'toggles', section: 'General', check: { continuous_mode: true, launch_at_startup: false }, sent: { continuous_mode: true, launch_at_startup: false } },
+  { name: 'unchanged monitors section', section: 'Multiple monitors', sent: {} },
+];
+
+for (const c of SAVE_CASES) {
+  test(`save sends the whole record: ${c.name}`, async (t) => {
+    const page = await openSettings(t);
+    await goTo(page, c.section);
+    for (const [field, value] of Object.entries(c.edit ?? {})) await page.fill(`input[data-field=${field}]`, value);
+    for (const [field, value] of Object.entries(c.check ?? {})) await page.setChecked(`input[data-field=${field}]`, value);
+    await page.click('#save-settings');
+    await page.waitForSelector('.save-message:text("Saved and applied")');
+    assert.deepEqual(await saveArgs(page), [{ ...DEFAULT_CONFIG, ...c.sent }]);
+    assert.deepEqual((await commandsAfterStart(page)).map((x) => x.command), ['set_shortcut_recording', 'save_config']);
+  });
+}
+
+test('a refused save shows the refusal and keeps the refused values', async (t) => {
+  const refusal = 'text_size must be between 8 and 28';
+  const page = await openSettings(t, { answers: { save_config: { error: refusal } } });
+  await goTo(page, 'Appearance');
+  await page.fill('input[data-field=text_size]', '40');
+  await page.click('#save-settings');
+  await page.waitForSelector(`.save-message:text("${refusal}")`);
+  assert.equal(await page.inputValue('input[data-field=text_size]'), '40');
+  await goTo(page, 'General');
+  assert.equal(await page.textContent('.save-message'), '');
+  await goTo(page, 'Appearance');
+  assert.equal(await page.inputValue('input[data-field=text_size]'), '40');
+  await page.evaluate(() => window.__fakeHost.setAnswer('save_config', { value: null }));
+  await page.click('#save-settings');
+  await page.waitForSelector('.save-message:text("Saved and applied")');
+  assert.deepEqual((await saveArgs(page)).map((c) => c.text_size), [40, 40]);
+});
+
+test('values from the record and the host are shown as text, never as markup', async (t) => {
+  const hostile = '<img src=x onerror="window.__pwned=1">"\'&';
+  const page = await openSettings(t, {
+    config: { ...DEFAULT_CONFIG, activation_shortcut: hostile, text_color: hostile },
+    answers: { save_config: { error: `<b>${hostile}</b>` } },
+  });
+  assert.equal(await page.inputValue('#shortcut-recorder'), hostile);
+  await goTo(page, 'Appearance');
+  await page.click('#save-settings');
+  await page.waitForSelector('.save-message:not(:empty)');
+  const result = await page.evaluate(() => ({
+    message: document.querySelector('.save-message').textContent,
+    elements: document.querySelectorAll('img, b').length,
+    pwned: window.__pwned ?? null,
+  }));
+  assert.deepEqual(result, { message: `<b>${hostile}</b>`, elements: 0, pwned: null });
+});
+
+test('the look uses the palette: accent eyebrow, serif heading, ink on the active entry', async (t) => {
+  const page = await openSettings(t);
+  const look = await page.evaluate(() => {
+    const style = (selector) => getComputedStyle(document.querySelector(selector));
+    return {
+      eyebrow: style('.eyebrow').color,
+      heading: [style('main h1').fontSize, style('main h1').color],
+      active: style('.nav.active').color,
+      sidebarWidth: document.querySelector('aside').getBoundingClientRect().width,
+      save: style('#save-settings').backgroundColor,
+    };
+  });
+  assert.deepEqual(look, {
+    eyebrow: 'rgb(216, 91, 77)',
+    heading: ['40px', 'rgb(48, 54, 45)'],
+    active: 'rgb(36, 49, 39)',
+    sidebarWidth: 230,
+    save: 'rgb(216, 91, 77)',
+  });
+});
