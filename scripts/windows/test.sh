@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Cross-builds the Windows program and its tests with mingw-w64 and runs the tests under Wine.
+# Prints ctest's summary and exits with its status.
+#
+#   ZENTRIVO_WINDOWS_SOURCE   CMake source folder; default: the repository root when it wires in
+#                             the Windows layer, else cmake/windows-standalone
+#   ZENTRIVO_WINDOWS_BUILD    build folder; default build/windows
+set -euo pipefail
+
+repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
+build="${ZENTRIVO_WINDOWS_BUILD:-$repo_root/build/windows}"
+toolchain="$repo_root/cmake/toolchains/mingw-w64-x86_64.cmake"
+
+if [[ -n "${ZENTRIVO_WINDOWS_SOURCE:-}" ]]; then
+    source_dir="$ZENTRIVO_WINDOWS_SOURCE"
+elif [[ -f "$repo_root/CMakeLists.txt" ]] && grep -q 'tests/windows' "$repo_root/CMakeLists.txt"; then
+    source_dir="$repo_root"
+else
+    source_dir="$repo_root/cmake/windows-standalone"
+fi
+
+"$repo_root/scripts/windows/build-deps.sh"
+
+cmake -S "$source_dir" -B "$build" -G Ninja \
+    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Debug ${ZENTRIVO_WINDOWS_CMAKE_ARGS:-}
+cmake --build "$build"
+
+# A fresh Wine prefix per run, so no registry value or file of an earlier run can make a test pass.
+export WINEPREFIX="$build/wineprefix"
+export WINEDEBUG=-all
+export WINEDLLOVERRIDES="mscoree,mshtml="
+export WINEARCH=win64
+rm -rf "$WINEPREFIX"
+
+# Everything that talks to Wine runs inside one X server: the persistent wineserver (so each test
+# does not pay Wine's start-up) is booted once, ctest runs, and the server is stopped and waited
+# for before the X server goes away.
+run_under_wine() {
+    set +e
+    wineserver -p
+    # Wine's own services (services.exe, explorer.exe, ...) start here with their output sent to
+    # /dev/null and stay up with the persistent server. Started later by a test instead, they would
+    # inherit ctest's output pipe and keep it open, and ctest would wait for them forever.
+    wine wineboot -i >/dev/null 2>&1 </dev/null
+    ctest --test-dir "$build" --output-on-failure --timeout 300
+    local status=$?
+    wineserver -k
+    wineserver -w
+    exit $status
+}
+# xvfb-run starts its command through /bin/sh, which drops exported bash functions: hand the
+# function over as text.
+export build
+xvfb-run -a -s "-screen 0 1280x1024x24 -noreset" \
+    bash -c "$(declare -f run_under_wine); run_under_wine"
