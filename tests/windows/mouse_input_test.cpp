@@ -29,8 +29,8 @@ protected:
 
     POINT cursor() {
         testing::pump_for(std::chrono::milliseconds(5));
-        POINT point{};
-        GetCursorPos(&point);
+        POINT point{-1, -1};
+        EXPECT_TRUE(GetCursorPos(&point)) << GetLastError();
         return point;
     }
 
