@@ -42,6 +42,9 @@ run_under_wine() {
     # /dev/null and stay up with the persistent server. Started later by a test instead, they would
     # inherit ctest's output pipe and keep it open, and ctest would wait for them forever.
     wine wineboot -i >/dev/null 2>&1 </dev/null
+    # There is no window manager in the X server. Wine then waits two seconds for one on every
+    # window it hides or destroys; windows Wine manages itself skip that wait.
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
     ctest --test-dir "$build" --output-on-failure --timeout 300
     local status=$?
     wineserver -k
