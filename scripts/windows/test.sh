@@ -5,6 +5,8 @@
 #   ZENTRIVO_WINDOWS_SOURCE   CMake source folder; default: the repository root when it wires in
 #                             the Windows layer, else cmake/windows-standalone
 #   ZENTRIVO_WINDOWS_BUILD    build folder; default build/windows
+#   ZENTRIVO_EMBED_TOOL       host-built tool that embeds resources, handed to CMake when set
+#   ZENTRIVO_WINDOWS_CMAKE_ARGS  further CMake arguments
 set -euo pipefail
 
 repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
@@ -21,8 +23,13 @@ fi
 
 "$repo_root/scripts/windows/build-deps.sh"
 
-cmake -S "$source_dir" -B "$build" -G Ninja \
-    -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Debug ${ZENTRIVO_WINDOWS_CMAKE_ARGS:-}
+cmake_args=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Debug)
+if [[ -n "${ZENTRIVO_EMBED_TOOL:-}" ]]; then
+    cmake_args+=(-DZENTRIVO_EMBED_TOOL="$ZENTRIVO_EMBED_TOOL")
+fi
+# shellcheck disable=SC2206 # the extra arguments are split on purpose
+cmake_args+=(${ZENTRIVO_WINDOWS_CMAKE_ARGS:-})
+cmake -S "$source_dir" -B "$build" -G Ninja "${cmake_args[@]}"
 cmake --build "$build"
 
 # A fresh Wine prefix per run, so no registry value or file of an earlier run can make a test pass.
@@ -44,7 +51,8 @@ run_under_wine() {
     wine wineboot -i >/dev/null 2>&1 </dev/null
     # There is no window manager in the X server. Wine then waits two seconds for one on every
     # window it hides or destroys; windows Wine manages itself skip that wait.
-    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null
+    wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null ||
+        echo "warning: Wine's X11 driver setting failed; window tests will be slow" >&2
     ctest --test-dir "$build" --output-on-failure --timeout 300
     local status=$?
     wineserver -k

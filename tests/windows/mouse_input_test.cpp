@@ -27,10 +27,16 @@ protected:
         return static_cast<std::int32_t>(std::clamp<std::int64_t>(scaled, 0, 65535));
     }
 
-    POINT cursor() {
-        testing::pump_for(std::chrono::milliseconds(5));
+    // Where the pointer is once the system has processed the input: input may be applied
+    // asynchronously, so this waits (bounded) until the pointer reaches `expected`.
+    static POINT cursor_once_at(POINT expected) {
         POINT point{-1, -1};
-        EXPECT_TRUE(GetCursorPos(&point)) << GetLastError();
+        testing::pump_until(
+            [&] {
+                GetCursorPos(&point);
+                return point.x == expected.x && point.y == expected.y;
+            },
+            std::chrono::seconds(2));
         return point;
     }
 
@@ -55,8 +61,7 @@ TEST_F(MouseInputTest, AbsoluteMovesLandOnTheExactPixel) {
                               normalise(y, desktop.top, desktop.height), 0};
         const InjectionResult result = sink.send(move);
         ASSERT_EQ(result.inserted, 1u) << result.error_message;
-        POINT landed{};
-        GetCursorPos(&landed);
+        const POINT landed = cursor_once_at({x, y});
         ASSERT_EQ(landed.x, x);
         ASSERT_EQ(landed.y, y);
     };
@@ -69,15 +74,22 @@ TEST_F(MouseInputTest, AbsoluteMovesLandOnTheExactPixel) {
 }
 
 TEST_F(MouseInputTest, RelativeMovesAreExactWithoutAcceleration) {
-    ASSERT_TRUE(SetCursorPos(300, 300));
-    const POINT start = cursor();
+    // The start is set the way the program sets positions: an absolute move.
+    const VirtualDesktop desktop = sink.virtual_desktop();
+    const POINT start{300, 300};
+    ASSERT_EQ(sink.send({mouse_flags::move | mouse_flags::virtual_desk | mouse_flags::absolute,
+                         normalise(start.x, desktop.left, desktop.width),
+                         normalise(start.y, desktop.top, desktop.height), 0})
+                  .inserted,
+              1u);
+    ASSERT_EQ(cursor_once_at(start).x, start.x);
     const POINT steps[] = {{7, -3}, {-40, 25}, {1, 1}, {120, 0}};
     POINT expected = start;
     for (const POINT step : steps) {
         ASSERT_EQ(sink.send({mouse_flags::move, step.x, step.y, 0}).inserted, 1u);
         expected.x += step.x;
         expected.y += step.y;
-        const POINT landed = cursor();
+        const POINT landed = cursor_once_at(expected);
         EXPECT_EQ(landed.x, expected.x);
         EXPECT_EQ(landed.y, expected.y);
     }

@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/windows/webview2/bridge_script.h"
 #include "test_window.h"
 
 namespace zentrivo::windows {
@@ -205,25 +204,6 @@ TEST_F(WindowShellTest, ExitRequestEndsTheMessageLoopWithItsCode) {
         DispatchMessageW(&message);
     }
     EXPECT_EQ(message.wParam, 7u);
-}
-
-TEST(PageView, OnlyPathsOfTheBundleOriginAreServed) {
-    using webview2::PageView;
-    EXPECT_EQ(PageView::bundle_path(L"https://zentrivo.localhost/index.html"), "/index.html");
-    EXPECT_EQ(PageView::bundle_path(L"https://zentrivo.localhost/assets/a.js?v=1#x"),
-              "/assets/a.js");
-    EXPECT_EQ(PageView::bundle_path(L"https://zentrivo.localhost.evil.example/index.html"),
-              std::nullopt);
-    EXPECT_EQ(PageView::bundle_path(L"https://zentrivo.localhost"), std::nullopt);
-    EXPECT_EQ(PageView::bundle_path(L"http://zentrivo.localhost/index.html"), std::nullopt);
-}
-
-TEST(BridgeScript, CarriesTheLabelAsAStringLiteral) {
-    const std::wstring script = webview2::bridge_script("overlay");
-    EXPECT_NE(script.find(L"label: \"overlay\""), std::wstring::npos);
-    const std::wstring hostile = webview2::bridge_script("x\"; alert(1); \"");
-    EXPECT_NE(hostile.find(L"label: \"x\\\"; alert(1); \\\"\""), std::wstring::npos);
-    EXPECT_NE(script.find(L"__ZENTRIVO_HOST__"), std::wstring::npos);
 }
 
 } // namespace

@@ -52,6 +52,7 @@ Result<int> Win32ApplicationHost::run(const ShellConfig& config, HostCallbacks c
     if (callbacks_.setup) {
         if (Status setup = callbacks_.setup(); !setup) {
             report_failure_(setup.error());
+            shell_.detach_pages();
             return setup;
         }
     }
@@ -63,6 +64,8 @@ Result<int> Win32ApplicationHost::run(const ShellConfig& config, HostCallbacks c
         DispatchMessageW(&message);
     }
     deliver_exit_events();
+    // The pages are COM objects of this apartment and of the loader library: they go before both.
+    shell_.detach_pages();
     return result == 0 ? static_cast<int>(message.wParam) : 1;
 }
 

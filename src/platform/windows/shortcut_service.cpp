@@ -46,7 +46,9 @@ void Win32ShortcutService::on_hot_key(int id) {
     const auto found = std::find_if(registrations_.begin(), registrations_.end(),
                                     [id](const Registration& r) { return r.id == id; });
     if (found != registrations_.end() && handler_) {
-        handler_(found->text, ShortcutState::pressed);
+        // A copy: the handler may change the registrations (a save re-registers everything).
+        const std::string text = found->text;
+        handler_(text, ShortcutState::pressed);
     }
 }
 

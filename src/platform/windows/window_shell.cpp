@@ -219,6 +219,20 @@ void Win32WindowShell::attach_pages(webview2::ICoreWebView2Environment* environm
     }
 }
 
+void Win32WindowShell::detach_pages() {
+    std::vector<PageWindow*> pages;
+    {
+        std::lock_guard lock(windows_mutex_);
+        for (auto& [label, page] : windows_) {
+            pages.push_back(page.get());
+        }
+    }
+    for (PageWindow* page : pages) {
+        page->page.reset();
+    }
+    environment_.reset();
+}
+
 void Win32WindowShell::attach_page(PageWindow& page) {
     page.page =
         std::make_unique<webview2::PageView>(page.window.get(), page.definition, page_services_);

@@ -70,6 +70,8 @@ public:
     }
     // Gives every window (present and future) a page in `environment`.
     void attach_pages(webview2::ICoreWebView2Environment* environment);
+    // Closes every page and lets go of the browser environment; the windows stay.
+    void detach_pages();
     // Shows `text` in every window instead of its page.
     void show_placeholder(const std::wstring& text);
     // The icon a window gets when it sets none of its own.

@@ -16,11 +16,6 @@ struct CoTaskStringTraits {
 };
 using CoTaskString = UniqueHandle<CoTaskStringTraits>;
 
-bool is_from_bundle(std::wstring_view uri) {
-    return uri.size() > PAGE_ORIGIN.size() && uri.substr(0, PAGE_ORIGIN.size()) == PAGE_ORIGIN &&
-           uri[PAGE_ORIGIN.size()] == L'/';
-}
-
 } // namespace
 
 PageView::PageView(HWND parent, WindowDefinition definition, PageViewServices services)
@@ -30,15 +25,6 @@ PageView::~PageView() {
     if (controller_) {
         controller_->Close();
     }
-}
-
-std::optional<std::string> PageView::bundle_path(std::wstring_view uri) {
-    if (!is_from_bundle(uri)) {
-        return std::nullopt;
-    }
-    std::wstring_view path = uri.substr(PAGE_ORIGIN.size());
-    path = path.substr(0, path.find_first_of(L"?#"));
-    return to_utf8(path);
 }
 
 void PageView::start(ICoreWebView2Environment* environment) {
@@ -171,49 +157,28 @@ void PageView::on_resource_request(ICoreWebView2WebResourceRequestedEventArgs* a
 }
 
 void PageView::on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args) {
-    // Only the bundle's own documents may call the host; anything else that ended up in the view
-    // is ignored without an answer.
     CoTaskString source;
-    if (FAILED(args->get_Source(source.receive())) || !source || !is_from_bundle(source.get())) {
-        return;
-    }
     CoTaskString text;
-    if (FAILED(args->get_WebMessageAsJson(text.receive())) || !text) {
+    if (FAILED(args->get_Source(source.receive())) || !source ||
+        FAILED(args->get_WebMessageAsJson(text.receive())) || !text) {
         return;
     }
-    const nlohmann::json message = nlohmann::json::parse(to_utf8(text.get()), nullptr, false);
-    if (!message.is_object() || message.value("kind", "") != "invoke" || !message.contains("id") ||
-        !message["command"].is_string()) {
-        return;
+    if (const auto reply = answer_page_message(source.get(), to_utf8(text.get()), definition_.label,
+                                               services_.on_command)) {
+        post_json(*reply);
     }
-    const nlohmann::json args_object = message.value("args", nlohmann::json::object());
-    const std::string command = message["command"].get<std::string>();
-    std::optional<CommandReply> reply;
-    if (services_.on_command) {
-        reply = services_.on_command(command, args_object, definition_.label);
-    }
-    if (!reply) {
-        reply = CommandReply::error("Command " + command + " not found");
-    }
-    nlohmann::json answer{{"kind", "reply"}, {"id", message["id"]}, {"ok", reply->ok}};
-    answer[reply->ok ? "value" : "error"] = reply->value;
-    // Invalid UTF-8 in a reply must not throw here; it reaches the page replaced.
-    post_json(answer.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace));
 }
 
 void PageView::post_event(std::string_view event, std::string_view payload_json) {
-    nlohmann::json payload = nlohmann::json::parse(payload_json, nullptr, false);
-    if (payload.is_discarded()) {
+    std::optional<std::string> message = event_message(event, payload_json);
+    if (!message) {
         return;
     }
-    const std::string message =
-        nlohmann::json{{"kind", "event"}, {"event", event}, {"payload", std::move(payload)}}.dump(
-            -1, ' ', false, nlohmann::json::error_handler_t::replace);
     if (!webview_) {
-        held_back_.push_back(message);
+        held_back_.push_back(std::move(*message));
         return;
     }
-    post_json(message);
+    post_json(*message);
 }
 
 void PageView::post_json(const std::string& json) {
