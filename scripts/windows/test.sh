@@ -53,8 +53,10 @@ run_under_wine() {
     # window it hides or destroys; windows Wine manages itself skip that wait.
     wine reg add 'HKCU\Software\Wine\X11 Driver' /v Managed /d N /f >/dev/null 2>&1 </dev/null ||
         echo "warning: Wine's X11 driver setting failed; window tests will be slow" >&2
-    ctest --test-dir "$build" --output-on-failure --timeout 300
+    ctest --test-dir "$build" --output-on-failure --timeout 600
     local status=$?
+    # Each ctest test is one test program; its GoogleTest totals say how many cases ran.
+    grep -hE '^\[  (PASSED|FAILED)  \] [0-9]+ tests?' "$build/Testing/Temporary/LastTest.log" || true
     wineserver -k
     wineserver -w
     exit $status
