@@ -2,10 +2,9 @@
 # Cross-builds the Windows program and its tests with mingw-w64 and runs the tests under Wine.
 # Prints ctest's summary and exits with its status.
 #
-#   ZENTRIVO_WINDOWS_SOURCE   CMake source folder; default: the repository root when it wires in
-#                             the Windows layer, else cmake/windows-standalone
+#   ZENTRIVO_WINDOWS_SOURCE   CMake source folder; default: the repository root
 #   ZENTRIVO_WINDOWS_BUILD    build folder; default build/windows
-#   ZENTRIVO_EMBED_TOOL       host-built tool that embeds resources, handed to CMake when set
+#   ZENTRIVO_EMBED_TOOL       host-built embedder; default build/tools/zentrivo-embed
 #   ZENTRIVO_WINDOWS_CMAKE_ARGS  further CMake arguments
 set -euo pipefail
 
@@ -13,20 +12,19 @@ repo_root="$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)"
 build="${ZENTRIVO_WINDOWS_BUILD:-$repo_root/build/windows}"
 toolchain="$repo_root/cmake/toolchains/mingw-w64-x86_64.cmake"
 
-if [[ -n "${ZENTRIVO_WINDOWS_SOURCE:-}" ]]; then
-    source_dir="$ZENTRIVO_WINDOWS_SOURCE"
-elif [[ -f "$repo_root/CMakeLists.txt" ]] && grep -q 'tests/windows' "$repo_root/CMakeLists.txt"; then
-    source_dir="$repo_root"
-else
-    source_dir="$repo_root/cmake/windows-standalone"
-fi
+source_dir="${ZENTRIVO_WINDOWS_SOURCE:-$repo_root}"
 
 "$repo_root/scripts/windows/build-deps.sh"
 
-cmake_args=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Debug)
-if [[ -n "${ZENTRIVO_EMBED_TOOL:-}" ]]; then
-    cmake_args+=(-DZENTRIVO_EMBED_TOOL="$ZENTRIVO_EMBED_TOOL")
+# The page bundle and the embedder come from the host build (scripts/test.sh builds it first).
+embed_tool="${ZENTRIVO_EMBED_TOOL:-$repo_root/build/tools/zentrivo-embed}"
+if [[ ! -x "$embed_tool" || ! -f "$repo_root/ui/dist/index.html" ]]; then
+    echo "The Windows build needs the host build first (build/tools/zentrivo-embed and ui/dist)." >&2
+    exit 1
 fi
+cmake_args=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Debug
+            -DZENTRIVO_BUILD_UI=OFF -DZENTRIVO_BENCHMARKS=OFF -DZENTRIVO_LINUX_DESKTOP=OFF)
+cmake_args+=(-DZENTRIVO_EMBED_TOOL="$embed_tool")
 # shellcheck disable=SC2206 # the extra arguments are split on purpose
 cmake_args+=(${ZENTRIVO_WINDOWS_CMAKE_ARGS:-})
 cmake -S "$source_dir" -B "$build" -G Ninja "${cmake_args[@]}"

@@ -256,11 +256,13 @@ class Zentrivo:
             items[label.group(1) if label else "separator"] = int(item_id)
         return name, items
 
-    def click_tray_item(self, label):
+    def click_tray_item(self, label, ends_the_program=False):
         name, items = self.tray_items()
+        # An item that ends the program may take the process off the bus before the menu's
+        # reply goes out; the test then judges by the exit itself.
         run("gdbus", "call", "--session", "--dest", name, "--object-path", self.MENU_PATH,
             "--method", "com.canonical.dbusmenu.Event", "--", str(items[label]), "clicked",
-            "<int32 0>", "0", env=self.env)
+            "<int32 0>", "0", env=self.env, check=not ends_the_program)
 
     def wait_exit(self, timeout=10):
         return self.process.wait(timeout=timeout)

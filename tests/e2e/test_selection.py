@@ -165,7 +165,7 @@ def test_exit_from_the_tray_releases_a_held_button(scenario):
     select(scenario, ["g", "a", "z"], ["ctrl", "shift"])
     lines = scenario.window.wait_for_buttons(1)
     assert buttons(lines) == ["button press 1 at 778 390"], lines
-    scenario.app.click_tray_item("Exit Zentrivo")
+    scenario.app.click_tray_item("Exit Zentrivo", ends_the_program=True)
     assert scenario.app.wait_exit() == 0
     lines = scenario.window.wait_for_buttons(1)
     assert buttons(lines) == ["button release 1 at 778 390"], lines

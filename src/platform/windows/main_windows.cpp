@@ -38,9 +38,9 @@ int run_windows_program() {
     Win32ThreadLauncher threads;
     WicImageDecoder images;
 
-    zentrivo::Platform platform{host,     shell,   shortcuts, tray,    clock, mouse,
-                                keyboard, run_key, files,     threads, images};
-    return zentrivo::run_application(platform);
+    zentrivo::Platform platform{shell,    shortcuts, tray,  clock,   mouse,
+                                keyboard, run_key,   files, threads, images};
+    return zentrivo::run_application(host, platform);
 }
 
 } // namespace
