@@ -1,12 +1,15 @@
 #include "app/run_events.h"
 
+#include "pointer/mouse_actions.h"
+
 namespace zentrivo {
 
-void on_run_event(AppHandle, RunEvent event) {
+void on_run_event(AppHandle app, RunEvent event) {
     switch (event) {
     case RunEvent::exit_requested:
     case RunEvent::exit:
-        // The release of a left button held by a drag joins here with the pointer actions.
+        // Whatever ends the process, a left button pressed by a "down" action is released.
+        release_held_button(app);
         break;
     case RunEvent::other:
         break;

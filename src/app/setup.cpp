@@ -6,6 +6,7 @@
 #include "app/tray.h"
 #include "config/config.h"
 #include "hook/activation_shortcut.h"
+#include "overlay/overlay_window.h"
 
 namespace zentrivo {
 
@@ -28,7 +29,7 @@ Status setup_application(AppHandle app) {
     if (app.shell().has_window(SETTINGS_WINDOW_LABEL)) {
         hide_settings_on_close(app);
     }
-    // The overlay window is prepared here, before the settings window is shown.
+    prepare_overlay_window(app);
     return open_settings_window(app);
 }
 

@@ -5,6 +5,8 @@
 
 #include "app/embedded_resources.h"
 #include "app/settings_window.h"
+#include "overlay/overlay_window.h"
+#include "pointer/mouse_actions.h"
 
 namespace zentrivo {
 namespace {
@@ -37,10 +39,16 @@ Status create_tray(AppHandle app) {
 }
 
 void on_tray_menu(AppHandle app, std::string_view item_id) {
-    // "show" and "free" open the overlay; they join this handler with the overlay window control.
-    if (item_id == TRAY_ITEM_SETTINGS) {
+    // Nobody can be told of a menu action's failure, so its error text is dropped.
+    if (item_id == TRAY_ITEM_SHOW) {
+        (void)show_overlay(app);
+    } else if (item_id == TRAY_ITEM_FREE) {
+        (void)enter_free_cursor(app);
+    } else if (item_id == TRAY_ITEM_SETTINGS) {
         (void)open_settings_window(app);
     } else if (item_id == TRAY_ITEM_QUIT) {
+        // A drag must not outlive the program.
+        release_held_button(app);
         app.shell().request_exit(0);
     }
 }
