@@ -8,7 +8,7 @@ void on_run_event(AppHandle app, RunEvent event) {
     switch (event) {
     case RunEvent::exit_requested:
     case RunEvent::exit:
-        // Whatever ends the process, a left button pressed by a "down" action is released.
+        // A drag started by a "down" action never outlives the process.
         release_held_button(app);
         break;
     case RunEvent::other:

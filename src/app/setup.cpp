@@ -4,8 +4,10 @@
 #include "app/launch_at_sign_in.h"
 #include "app/settings_window.h"
 #include "app/tray.h"
+#include "config/apply_config.h"
 #include "config/config.h"
 #include "hook/activation_shortcut.h"
+#include "hook/hook_thread.h"
 #include "overlay/overlay_window.h"
 
 namespace zentrivo {
@@ -17,7 +19,7 @@ Status setup_application(AppHandle app) {
     Config config = load_config(app);
     // The old default shortcut is replaced before anything registers it; whether the replacement
     // could be stored does not matter for this run.
-    migrate_legacy_shortcut(app, config);
+    config = migrate_legacy_shortcut(app, std::move(config));
     if (Status shortcut = apply_startup_shortcut(app, config); !shortcut) {
         return shortcut;
     }
@@ -25,7 +27,9 @@ Status setup_application(AppHandle app) {
         !sign_in) {
         return sign_in;
     }
-    // The keyboard hook thread starts here, before the windows are prepared.
+    if (Status hook = start_keyboard_hook(app); !hook) {
+        return hook;
+    }
     if (app.shell().has_window(SETTINGS_WINDOW_LABEL)) {
         hide_settings_on_close(app);
     }

@@ -39,7 +39,7 @@ Status create_tray(AppHandle app) {
 }
 
 void on_tray_menu(AppHandle app, std::string_view item_id) {
-    // Nobody can be told of a menu action's failure, so its error text is dropped.
+    // Errors of what the menu starts are shown nowhere: there is no page to show them on.
     if (item_id == TRAY_ITEM_SHOW) {
         (void)show_overlay(app);
     } else if (item_id == TRAY_ITEM_FREE) {
@@ -47,7 +47,6 @@ void on_tray_menu(AppHandle app, std::string_view item_id) {
     } else if (item_id == TRAY_ITEM_SETTINGS) {
         (void)open_settings_window(app);
     } else if (item_id == TRAY_ITEM_QUIT) {
-        // A drag must not outlive the program.
         release_held_button(app);
         app.shell().request_exit(0);
     }

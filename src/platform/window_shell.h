@@ -26,6 +26,7 @@ class WindowShell {
 public:
     virtual ~WindowShell() = default;
 
+    // Callable from any thread (the hook thread's emergency hide asks it).
     virtual bool has_window(std::string_view label) = 0;
     virtual Status create_window(const WindowDefinition& definition) = 0;
 

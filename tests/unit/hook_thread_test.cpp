@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "app/embedded_config.h"
 #include "hook/hook_app_handle.h"
 #include "hook/hook_key_handler.h"
+#include "hook/hook_thread.h"
 #include "hook/hook_thread_launch.h"
 #include "hook/virtual_keys.h"
 #include "platform/sim/sim_platform.h"
@@ -121,6 +123,41 @@ TEST(HookThread, ThreadThatCannotStartGivesTheSystemText) {
     EXPECT_EQ(started.error(), "Unable to start keyboard hook thread: Not enough memory resources "
                                "are available to process this command. (os error 8)");
     EXPECT_FALSE(world.sim.keyboard.installed());
+}
+
+// The only test that fills the process's `hook_app_handle`; its world is kept for the whole run.
+TEST(StartKeyboardHook, RunsTheProgramsKeyProcessingOnTheHookThread) {
+    struct ProgramWorld {
+        HookWorld hook;
+        AppContext context{hook.sim.services()};
+    };
+    static auto* program = new ProgramWorld();
+    sim::SimPlatform& sim = program->hook.sim;
+    ASSERT_TRUE(sim.shell.create_window(overlay_window_definition()).ok());
+    const AppHandle app(program->context);
+    app.state().hook_activation = true;
+    ASSERT_TRUE(start_keyboard_hook(app).ok());
+    (void)sim.world.take_effects();
+
+    EXPECT_EQ(sim.keyboard.deliver(KeyMessage::press, vk::left_shift), KeyDecision::pass);
+    program->hook.set_now(100);
+    EXPECT_EQ(sim.keyboard.deliver(KeyMessage::release, vk::left_shift), KeyDecision::pass);
+    sim.world.run_main_tasks();
+    EXPECT_TRUE(app.state().overlay_active);
+
+    (void)sim.world.take_effects();
+    EXPECT_EQ(sim.keyboard.deliver(KeyMessage::press, 0x44), KeyDecision::consume);
+    const auto emitted = sim.world.take_effects();
+    ASSERT_EQ(emitted.size(), 1u);
+    EXPECT_EQ(emitted[0]["emit"], "overlay-key");
+    EXPECT_EQ(
+        emitted[0]["payload"],
+        nlohmann::json::parse(R"({"key":"D","down":true,"ctrl":false,"alt":false,"shift":false})"));
+
+    EXPECT_EQ(sim.keyboard.deliver(KeyMessage::press, vk::escape), KeyDecision::consume);
+    EXPECT_FALSE(app.state().overlay_active);
+    sim.world.run_main_tasks();
+    EXPECT_FALSE(sim.world.windows.at("overlay").visible);
 }
 
 TEST(HookAppHandleSlot, KeepsTheFirstHandleForGood) {

@@ -1,0 +1,120 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include "hook/activation_shortcut.h"
+#include "hook/hook_paths.h"
+#include "overlay/overlay_window.h"
+#include "pointer/mouse_actions.h"
+#include "unit/pointer_overlay_fixture.h"
+
+namespace zentrivo {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::IsEmpty;
+
+constexpr int LEFT_UP = 0x0004;
+
+// The program's side of the key processing, on the sim: what each path does to the world.
+class HookPaths : public testing::PointerOverlayTest {
+protected:
+    void show_with_drag_held() {
+        ASSERT_TRUE(show_overlay(app).ok());
+        ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+        (void)effects();
+    }
+
+    AppHookActions actions{app};
+};
+
+TEST_F(HookPaths, CancelEndsTheDragAndStopsCapturingAtOnceThenHidesOnTheMainThread) {
+    show_with_drag_held();
+    actions.cancel_overlay();
+    EXPECT_FALSE(flags().overlay_active);
+    EXPECT_FALSE(flags().left_button_held);
+    EXPECT_THAT(summary(), ElementsAre("input " + std::to_string(LEFT_UP)));
+    EXPECT_TRUE(overlay().visible) << "the hide waits for the main thread";
+
+    world().run_main_tasks();
+    EXPECT_THAT(summary(), ElementsAre("overlay hide"));
+    EXPECT_FALSE(overlay().visible);
+}
+
+TEST_F(HookPaths, EmergencySwitchOffEndsTheDragAndHidesTheOverlay) {
+    show_with_drag_held();
+    actions.emergency_switched_off();
+    world().run_main_tasks();
+    EXPECT_THAT(summary(), ElementsAre("input " + std::to_string(LEFT_UP), "overlay hide"));
+    EXPECT_FALSE(flags().overlay_active);
+    EXPECT_FALSE(overlay().visible);
+}
+
+TEST_F(HookPaths, SendBackReachesOnlyAVisibleOverlay) {
+    actions.send_back();
+    EXPECT_THAT(effects(), IsEmpty());
+
+    ASSERT_TRUE(show_overlay(app).ok());
+    (void)effects();
+    actions.send_back();
+    const auto sent = effects();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["emit"], "overlay-control");
+    EXPECT_EQ(sent[0]["payload"], "back");
+
+    world().windows.erase("overlay");
+    actions.send_back();
+    EXPECT_THAT(effects(), IsEmpty());
+}
+
+TEST_F(HookPaths, ActivationShowsTheOverlayOnTheMainThread) {
+    actions.activate_overlay();
+    EXPECT_FALSE(overlay().visible);
+    world().run_main_tasks();
+    EXPECT_TRUE(overlay().visible);
+    EXPECT_TRUE(flags().overlay_active);
+}
+
+TEST_F(HookPaths, OverlayKeyIsBroadcastAndAFailedEmissionIsIgnored) {
+    actions.emit_overlay_key(R"({"key":"A","down":true,"ctrl":false,"alt":false,"shift":false})");
+    const auto sent = effects();
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0]["emit"], "overlay-key");
+    EXPECT_EQ(sent[0]["payload"]["key"], "A");
+
+    world().failures["emit"] = 5;
+    actions.emit_overlay_key(R"({"key":"A","down":false,"ctrl":false,"alt":false,"shift":false})");
+    EXPECT_THAT(effects(), IsEmpty());
+}
+
+TEST_F(HookPaths, WithoutAnApplicationHandleNothingHappens) {
+    AppHookActions unattached{std::nullopt};
+    flags().left_button_held = true;
+    unattached.cancel_overlay();
+    unattached.emergency_switched_off();
+    unattached.activate_overlay();
+    unattached.send_back();
+    unattached.emit_overlay_key("{}");
+    world().run_main_tasks();
+    EXPECT_THAT(effects(), IsEmpty());
+    EXPECT_TRUE(flags().left_button_held);
+}
+
+TEST_F(HookPaths, RegisteredShortcutShowsTheOverlayOnPressUnlessSwitchedOff) {
+    struct Case {
+        ShortcutState state;
+        bool emergency_disabled;
+        bool shows;
+    };
+    const Case cases[] = {{ShortcutState::pressed, false, true},
+                          {ShortcutState::released, false, false},
+                          {ShortcutState::pressed, true, false}};
+    for (const Case& c : cases) {
+        ASSERT_TRUE(hide_overlay(app).ok());
+        flags().emergency_disabled = c.emergency_disabled;
+        on_activation_shortcut(app, "Ctrl+Alt+K", c.state);
+        EXPECT_EQ(overlay().visible, c.shows);
+    }
+}
+
+} // namespace
+} // namespace zentrivo
