@@ -4,7 +4,6 @@
 #include "app/launch_at_sign_in.h"
 #include "app/settings_window.h"
 #include "app/tray.h"
-#include "config/apply_config.h"
 #include "config/config.h"
 #include "hook/activation_shortcut.h"
 #include "hook/hook_thread.h"
@@ -19,7 +18,7 @@ Status setup_application(AppHandle app) {
     Config config = load_config(app);
     // The old default shortcut is replaced before anything registers it; whether the replacement
     // could be stored does not matter for this run.
-    config = migrate_legacy_shortcut(app, std::move(config));
+    migrate_legacy_shortcut(app, config);
     if (Status shortcut = apply_startup_shortcut(app, config); !shortcut) {
         return shortcut;
     }

@@ -30,14 +30,14 @@ Status apply_and_store_config(AppHandle app, const Config& config) {
     return app.shell().emit(EVENT_CONFIG_UPDATED, *payload);
 }
 
-Config migrate_legacy_shortcut(AppHandle app, Config config) {
+void migrate_legacy_shortcut(AppHandle app, Config& config) {
     if (config.activation_shortcut != LEGACY_ACTIVATION_SHORTCUT) {
-        return config;
+        return;
     }
     config.activation_shortcut = "LeftShift";
-    // The start goes on with the migrated record even when it could not be stored.
+    // The start goes on with the migrated record even when it could not be stored; a record that
+    // was not stored is migrated again at the next start.
     (void)apply_and_store_config(app, config);
-    return config;
 }
 
 } // namespace zentrivo

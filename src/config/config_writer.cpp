@@ -84,8 +84,8 @@ Result<std::string> config_json_text(const Config& config) {
     return config_text(config, COMPACT);
 }
 
-nlohmann::json config_to_json(const Config& config) {
-    nlohmann::json value = nlohmann::json::object();
+nlohmann::ordered_json config_to_json(const Config& config) {
+    nlohmann::ordered_json value = nlohmann::ordered_json::object();
 #define ZENTRIVO_CONFIG_MEMBER_TO_JSON(type, field, ...) value[#field] = config.field;
     ZENTRIVO_CONFIG_FIELDS(ZENTRIVO_CONFIG_MEMBER_TO_JSON)
 #undef ZENTRIVO_CONFIG_MEMBER_TO_JSON

@@ -17,6 +17,6 @@ Result<std::string> config_file_text(const Config& config);
 // The same members on one line without spaces, e.g. {"enabled":true,...}.
 Result<std::string> config_json_text(const Config& config);
 // The record as a JSON value (for command answers).
-nlohmann::json config_to_json(const Config& config);
+nlohmann::ordered_json config_to_json(const Config& config);
 
 } // namespace zentrivo

@@ -34,11 +34,14 @@ struct ShellConfig {
     std::span<const std::uint8_t> default_window_icon_rgba;
 };
 
-// The answer to one page call of a known command: a JSON value, or an error text.
+// The answer to one page call of a known command: a JSON value, or an error text. Objects keep
+// their members in the order the command wrote them (the settings record in its field order).
 struct CommandReply {
     bool ok = true;
-    nlohmann::json value;
-    static CommandReply success(nlohmann::json value = nullptr) { return {true, std::move(value)}; }
+    nlohmann::ordered_json value;
+    static CommandReply success(nlohmann::ordered_json value = nullptr) {
+        return {true, std::move(value)};
+    }
     static CommandReply error(std::string text) { return {false, std::move(text)}; }
 };
 

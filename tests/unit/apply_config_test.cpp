@@ -229,7 +229,8 @@ TEST(SaveSettings, TheLegacyShortcutIsMigratedOnlyInItsExactSpelling) {
     s.sim.put_settings_file(config_file_text(s.old_record).value());
     s.world().take_effects();
 
-    const Config migrated = migrate_legacy_shortcut(s.sim.app, load_config(s.sim.app));
+    Config migrated = load_config(s.sim.app);
+    migrate_legacy_shortcut(s.sim.app, migrated);
 
     Config expected = s.old_record;
     expected.activation_shortcut = "LeftShift";
@@ -246,7 +247,9 @@ TEST(SaveSettings, TheLegacyShortcutIsMigratedOnlyInItsExactSpelling) {
         SCOPED_TRACE(other);
         Config record = s.old_record;
         record.activation_shortcut = other;
-        EXPECT_EQ(migrate_legacy_shortcut(s.sim.app, record), record);
+        Config unchanged = record;
+        migrate_legacy_shortcut(s.sim.app, unchanged);
+        EXPECT_EQ(unchanged, record);
         EXPECT_TRUE(s.world().take_effects().empty());
     }
 }
@@ -259,7 +262,8 @@ TEST(SaveSettings, AMigratedRecordThatCannotBeStoredIsStillUsed) {
     s.sim.put_settings_file(file);
     s.world().take_effects();
 
-    const Config migrated = migrate_legacy_shortcut(s.sim.app, load_config(s.sim.app));
+    Config migrated = load_config(s.sim.app);
+    migrate_legacy_shortcut(s.sim.app, migrated);
 
     EXPECT_EQ(migrated.activation_shortcut, "LeftShift");
     EXPECT_EQ(migrated.text_size, 2u);

@@ -141,15 +141,15 @@ TEST(SettingsFile, WritesTheDefaultsAsTheFifteenLineForm) {
 
 TEST(SettingsFile, WritesEveryValueInItsJsonFormAndReadsItBack) {
     const Config record{
-        false, "Ctrl+\"Q\"\\\t\xC3\xA9", 0.1,  "#ABCDEF", "#00ff00", 4294967295u, 500, 30.0,
-        1e21,  -2147483647 - 1,          true, false,     false};
+        false, "Ctrl+\"Q\"\\\t\xC3\xA9", 0.1 + 0.2, "#ABCDEF", "#00ff00", 4294967295u, 500, 30.0,
+        1e21,  -2147483647 - 1,          true,      false,     false};
     SimApp sim;
     ASSERT_TRUE(write_config(sim.app, record).ok());
     EXPECT_EQ(sim.settings_file_content(),
               "{\n"
               "  \"enabled\": false,\n"
               "  \"activation_shortcut\": \"Ctrl+\\\"Q\\\"\\\\\\t\xC3\xA9\",\n"
-              "  \"grid_opacity\": 0.1,\n"
+              "  \"grid_opacity\": 0.30000000000000004,\n"
               "  \"grid_line_color\": \"#ABCDEF\",\n"
               "  \"text_color\": \"#00ff00\",\n"
               "  \"text_size\": 4294967295,\n"

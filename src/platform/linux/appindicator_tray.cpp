@@ -1,0 +1,95 @@
+#include "platform/linux/appindicator_tray.h"
+
+#include <filesystem>
+
+#include "platform/common/posix_files.h"
+#include "platform/linux/gdk_images.h"
+
+namespace zentrivo::linux_desktop {
+namespace {
+
+constexpr const char* ICON_NAME = "zentrivo-tray";
+
+// The indicator names its icon by file, so the decoded picture is written where the panel can
+// read it: the user's cache folder, overwritten at every start.
+Result<std::filesystem::path> write_icon(const Image& icon) {
+    const std::filesystem::path folder =
+        std::filesystem::path(g_get_user_cache_dir()) / "app.zentrivo.desktop";
+    if (Status created = posix::create_directories(folder); !created) {
+        return created;
+    }
+    const GObjectPtr<GdkPixbuf> pixbuf = image_to_pixbuf(icon);
+    gchar* buffer = nullptr;
+    gsize size = 0;
+    GError* raw_error = nullptr;
+    if (pixbuf == nullptr ||
+        !gdk_pixbuf_save_to_buffer(pixbuf.get(), &buffer, &size, "png", &raw_error, nullptr)) {
+        GErrorPtr error(raw_error);
+        return failure(std::string("Unable to encode the tray icon: ") +
+                       (error ? error->message : "no picture"));
+    }
+    GCharPtr owned(buffer);
+    const Status written = posix::write_file_atomically(folder / (std::string(ICON_NAME) + ".png"),
+                                                        std::string(buffer, size));
+    if (!written) {
+        return written;
+    }
+    return folder;
+}
+
+} // namespace
+
+AppIndicatorTray::~AppIndicatorTray() {
+    if (indicator_ != nullptr) {
+        app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_PASSIVE);
+    }
+}
+
+void AppIndicatorTray::on_activate(GtkMenuItem*, gpointer binding) {
+    const auto* item = static_cast<const ItemBinding*>(binding);
+    if (item->tray->on_menu_item_) {
+        item->tray->on_menu_item_(item->id);
+    }
+}
+
+GtkWidget* AppIndicatorTray::build_menu(const std::vector<TrayMenuEntry>& entries) {
+    GtkWidget* menu = gtk_menu_new();
+    for (const TrayMenuEntry& entry : entries) {
+        GtkWidget* item = entry.separator ? gtk_separator_menu_item_new()
+                                          : gtk_menu_item_new_with_label(entry.text.c_str());
+        if (!entry.separator) {
+            // The id also names the widget, so a menu read over D-Bus can be matched to it.
+            gtk_widget_set_name(item, entry.id.c_str());
+            bindings_.push_back(std::make_unique<ItemBinding>(ItemBinding{this, entry.id}));
+            g_signal_connect(item, "activate", G_CALLBACK(&AppIndicatorTray::on_activate),
+                             bindings_.back().get());
+        }
+        gtk_menu_shell_append(GTK_MENU_SHELL(menu), item);
+    }
+    gtk_widget_show_all(menu);
+    return menu;
+}
+
+Status AppIndicatorTray::create_tray(TrayDefinition definition) {
+    if (indicator_ != nullptr) {
+        return failure("The tray icon exists already");
+    }
+    const Result<std::filesystem::path> icon_folder = write_icon(definition.icon);
+    if (!icon_folder) {
+        return icon_folder.status();
+    }
+    on_menu_item_ = std::move(definition.on_menu_item);
+    menu_.reset(GTK_WIDGET(g_object_ref_sink(build_menu(definition.menu))));
+    indicator_.reset(app_indicator_new_with_path("app.zentrivo.desktop", ICON_NAME,
+                                                 APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                                 icon_folder->c_str()));
+    if (indicator_ == nullptr) {
+        return failure("Unable to create the tray icon");
+    }
+    app_indicator_set_title(indicator_.get(), definition.tooltip.c_str());
+    app_indicator_set_menu(indicator_.get(), GTK_MENU(menu_.get()));
+    app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_ACTIVE);
+    return success();
+}
+
+} // namespace zentrivo::linux_desktop

@@ -1,0 +1,89 @@
+#include "platform/linux/gtk_application_host.h"
+
+#include <csignal>
+#include <cstdio>
+#include <glib-unix.h>
+#include <gtk/gtk.h>
+#include <vector>
+
+namespace zentrivo::linux_desktop {
+
+bool GtkApplicationHost::hand_over_to_running_copy(std::string_view identifier) {
+    return single_instance_.hand_over_to_running_copy(identifier);
+}
+
+Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks callbacks) {
+    // The keyboard hook, the grabs, XTest and XRandR are X11 services: GDK must speak X11 too.
+    gdk_set_allowed_backends("x11");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return failure("Unable to open the X display; Zentrivo needs an X11 session (is DISPLAY "
+                       "set?)");
+    }
+    callbacks_ = std::move(callbacks);
+    shortcuts_.set_handler(callbacks_.on_shortcut);
+    const Status started = shell_.start(
+        config,
+        [this](std::string_view command, const nlohmann::json& args, std::string_view window) {
+            return callbacks_.on_command ? callbacks_.on_command(command, args, window)
+                                         : std::nullopt;
+        },
+        [this](int code) { end_loop(code); });
+    if (!started) {
+        return started;
+    }
+    std::vector<SourceId> signal_sources;
+    for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) {
+        signal_sources.emplace_back(
+            g_unix_signal_add(signal_number, &GtkApplicationHost::on_signal, this));
+    }
+    // The setup runs inside the loop, so that work it posts to the main thread is served.
+    g_idle_add_full(G_PRIORITY_HIGH, &GtkApplicationHost::on_loop_ready, this, nullptr);
+    gtk_main();
+    if (setup_failed_) {
+        return 1;
+    }
+    if (callbacks_.on_run_event) {
+        callbacks_.on_run_event(RunEvent::exit);
+    }
+    return exit_code_.value_or(0);
+}
+
+gboolean GtkApplicationHost::on_loop_ready(gpointer self) {
+    static_cast<GtkApplicationHost*>(self)->run_setup();
+    return G_SOURCE_REMOVE;
+}
+
+void GtkApplicationHost::run_setup() {
+    if (callbacks_.setup) {
+        const Status ready = callbacks_.setup();
+        if (!ready) {
+            std::fprintf(stderr, "Zentrivo could not start: %s\n", ready.error().c_str());
+            setup_failed_ = true;
+            gtk_main_quit();
+            return;
+        }
+    }
+    single_instance_.watch([this](const SingleInstance::Handover&) {
+        if (callbacks_.on_second_instance) {
+            callbacks_.on_second_instance();
+        }
+    });
+}
+
+gboolean GtkApplicationHost::on_signal(gpointer self) {
+    static_cast<GtkApplicationHost*>(self)->shell_.request_exit(0);
+    return G_SOURCE_CONTINUE;
+}
+
+void GtkApplicationHost::end_loop(int code) {
+    if (exit_code_) {
+        return;
+    }
+    exit_code_ = code;
+    if (callbacks_.on_run_event) {
+        callbacks_.on_run_event(RunEvent::exit_requested);
+    }
+    gtk_main_quit();
+}
+
+} // namespace zentrivo::linux_desktop

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/application_host.h"
+#include "platform/linux/glib_handles.h"
+#include "platform/linux/gtk_window_shell.h"
+#include "platform/linux/single_instance.h"
+#include "platform/linux/x11_shortcut_service.h"
+
+namespace zentrivo::linux_desktop {
+
+// The application on the GTK main loop: single instance, windows, setup, the loop itself and
+// the way out. SIGTERM, SIGINT and SIGHUP end the program like the tray's exit does, so the
+// exit run events are delivered (and a held mouse button released) whoever asks it to end.
+class GtkApplicationHost final : public ApplicationHost {
+public:
+    GtkApplicationHost(GtkWindowShell& shell, X11ShortcutService& shortcuts,
+                       SingleInstance& single_instance)
+        : shell_(shell), shortcuts_(shortcuts), single_instance_(single_instance) {}
+
+    bool hand_over_to_running_copy(std::string_view identifier) override;
+    Result<int> run(const ShellConfig& config, HostCallbacks callbacks) override;
+
+private:
+    static gboolean on_signal(gpointer self);
+    static gboolean on_loop_ready(gpointer self);
+    void run_setup();
+    void end_loop(int code);
+
+    GtkWindowShell& shell_;
+    X11ShortcutService& shortcuts_;
+    SingleInstance& single_instance_;
+    HostCallbacks callbacks_;
+    std::optional<int> exit_code_;
+    bool setup_failed_ = false;
+};
+
+} // namespace zentrivo::linux_desktop

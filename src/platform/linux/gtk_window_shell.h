@@ -1,0 +1,84 @@
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <string>
+
+#include "platform/application_host.h"
+#include "platform/linux/main_thread_queue.h"
+#include "platform/linux/page_window.h"
+#include "platform/window_shell.h"
+
+namespace zentrivo::linux_desktop {
+
+// The window shell on GTK 3 and WebKitGTK: page windows by label, monitors and the pointer
+// through XRandR on GDK's X connection, events to the pages, the main thread's task queue.
+// Positions and sizes are physical pixels; GTK's logical units are scaled by GDK's factor.
+class GtkWindowShell final : public WindowShell, public PageWindowEvents {
+public:
+    using CommandHandler = std::function<std::optional<CommandReply>(
+        std::string_view command, const nlohmann::json& args, std::string_view window)>;
+
+    // Constructed on the main thread, before GTK is initialised.
+    GtkWindowShell() = default;
+    ~GtkWindowShell() override;
+
+    // Once GTK runs: serves the bundle, sets the default icon, creates the windows of the
+    // configuration. `on_exit` ends the event loop with a status.
+    Status start(const ShellConfig& config, CommandHandler on_command,
+                 std::function<void(int)> on_exit);
+
+    // The GTK window of that label, or nullptr; for the close button of tests and tools.
+    GtkWindow* native_window(std::string_view label);
+
+    bool has_window(std::string_view label) override;
+    Status create_window(const WindowDefinition& definition) override;
+    Status show(std::string_view label) override;
+    Status hide(std::string_view label) override;
+    Status unminimize(std::string_view label) override;
+    Status set_focus(std::string_view label) override;
+    Status set_icon(std::string_view label, const Image& icon) override;
+    Result<bool> is_visible(std::string_view label) override;
+    Status set_focusable(std::string_view label, bool focusable) override;
+    Status set_ignore_cursor_events(std::string_view label, bool ignore) override;
+    Status raise_topmost_without_activation(std::string_view label) override;
+    Status disable_transitions(std::string_view label) override;
+    Result<Point> outer_position(std::string_view label) override;
+    Result<Size> inner_size(std::string_view label) override;
+    Status set_position(std::string_view label, Point position) override;
+    Status set_size(std::string_view label, Size size) override;
+    void set_close_handler(std::string_view label, std::function<CloseDecision()> handler) override;
+    Result<PointF> cursor_position() override;
+    Result<std::optional<Monitor>> monitor_from_point(PointF point) override;
+    Result<std::optional<Monitor>> primary_monitor() override;
+    Result<std::vector<Monitor>> available_monitors() override;
+    Status emit(std::string_view event, std::string_view payload_json) override;
+    void post_to_main(std::function<void()> task) override;
+    void request_exit(int code) override;
+
+private:
+    std::optional<CommandReply> on_page_command(std::string_view label, std::string_view command,
+                                                const nlohmann::json& args) override;
+    bool on_close_request(std::string_view label) override;
+    void on_window_destroyed(std::string_view label) override;
+
+    // The live window of that label, or nullptr.
+    PageWindow* find(std::string_view label);
+    Result<PageWindow*> require(std::string_view label);
+    void set_visible_state(std::string_view label, bool visible);
+    int scale() const;
+
+    MainThreadQueue queue_;
+    CommandHandler on_command_;
+    std::function<void(int)> on_exit_;
+    WebKitWebContext* context_ = nullptr;
+    std::map<std::string, std::unique_ptr<PageWindow>, std::less<>> windows_;
+    std::map<std::string, std::function<CloseDecision()>, std::less<>> close_handlers_;
+    // What the main thread last made of each window, for callers on other threads.
+    std::mutex visibility_mutex_;
+    std::map<std::string, bool, std::less<>> visible_;
+};
+
+} // namespace zentrivo::linux_desktop

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/status.h"
+
+namespace zentrivo::linux_desktop {
+
+// The name of the script message handler through which pages send commands.
+inline constexpr const char* BRIDGE_HANDLER_NAME = "zentrivo";
+
+// The script injected at document start into every page of the window `label`: it defines
+// `window.__ZENTRIVO_HOST__` = { label, invoke(command, args), listen(event, handler) } before
+// any script of the page runs.
+std::string bridge_script(std::string_view label);
+
+// The script that hands one event to every listener of a page. The payload is re-serialised
+// from its parsed form, so that only JSON data (never code) reaches the page.
+Result<std::string> event_dispatch_script(std::string_view event, std::string_view payload_json);
+
+} // namespace zentrivo::linux_desktop

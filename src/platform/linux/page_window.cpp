@@ -1,0 +1,240 @@
+#include "platform/linux/page_window.h"
+
+#include "platform/linux/bundle_scheme.h"
+#include "platform/linux/page_bridge.h"
+
+namespace zentrivo::linux_desktop {
+namespace {
+
+// The overlay's kind of window: never focused, frameless, above everything. X gives such a
+// window no frame, no focus and no taskbar entry only as an override-redirect (popup) window;
+// a managed window would get a frame that keeps taking clicks under some window managers.
+bool is_overlay_kind(const WindowDefinition& definition) {
+    return !definition.focusable && !definition.decorations && definition.always_on_top;
+}
+
+void reply_error(WebKitScriptMessageReply* reply, const std::string& text) {
+    webkit_script_message_reply_return_error_message(reply, text.c_str());
+}
+
+} // namespace
+
+PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
+                       PageWindowEvents& events)
+    : label_(definition.label), events_(events) {
+    build_window(definition);
+    build_view(definition, context);
+    // The X window exists from the start, hidden: the first show then only maps it.
+    gtk_widget_realize(window_.get());
+    webkit_web_view_load_uri(view_, bundle_uri(definition.page).c_str());
+}
+
+PageWindow::~PageWindow() {
+    if (!destroyed_) {
+        destroyed_ = true;
+        gtk_widget_destroy(window_.get());
+    }
+}
+
+void PageWindow::build_window(const WindowDefinition& definition) {
+    const bool overlay = is_overlay_kind(definition);
+    GtkWidget* window = gtk_window_new(overlay ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+    window_.reset(GTK_WIDGET(g_object_ref(window)));
+    GtkWindow* gtk_window = GTK_WINDOW(window);
+    gtk_window_set_title(gtk_window, definition.title.c_str());
+    gtk_window_set_default_size(gtk_window, static_cast<int>(definition.inner_size.width),
+                                static_cast<int>(definition.inner_size.height));
+    if (definition.min_inner_size) {
+        GdkGeometry hints{};
+        hints.min_width = static_cast<int>(definition.min_inner_size->width);
+        hints.min_height = static_cast<int>(definition.min_inner_size->height);
+        gtk_window_set_geometry_hints(gtk_window, nullptr, &hints, GDK_HINT_MIN_SIZE);
+    }
+    gtk_window_set_resizable(gtk_window, definition.resizable);
+    gtk_window_set_decorated(gtk_window, definition.decorations);
+    gtk_window_set_keep_above(gtk_window, definition.always_on_top);
+    gtk_window_set_skip_taskbar_hint(gtk_window, definition.skip_taskbar);
+    gtk_window_set_skip_pager_hint(gtk_window, definition.skip_taskbar);
+    gtk_window_set_accept_focus(gtk_window, definition.focusable);
+    gtk_window_set_focus_on_map(gtk_window, definition.focusable && definition.focused);
+    if (definition.centered) {
+        gtk_window_set_position(gtk_window, GTK_WIN_POS_CENTER);
+    }
+    if (definition.transparent) {
+        if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
+            gtk_widget_set_visual(window, visual);
+        }
+        gtk_widget_set_app_paintable(window, TRUE);
+    }
+    if (overlay) {
+        // An empty input shape set before the first show; set later it is overwritten.
+        set_click_through(true);
+    }
+    g_signal_connect(window, "delete-event", G_CALLBACK(&PageWindow::on_delete), this);
+    g_signal_connect(window, "destroy", G_CALLBACK(&PageWindow::on_destroy), this);
+    g_signal_connect(window, "map-event", G_CALLBACK(&PageWindow::on_map), this);
+}
+
+void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext* context) {
+    content_manager_.reset(webkit_user_content_manager_new());
+    const std::string script = bridge_script(label_);
+    struct UserScriptUnref {
+        void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
+    };
+    const std::unique_ptr<WebKitUserScript, UserScriptUnref> user_script(
+        webkit_user_script_new(script.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                               WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, nullptr, nullptr));
+    webkit_user_content_manager_add_script(content_manager_.get(), user_script.get());
+    const std::string signal =
+        std::string("script-message-with-reply-received::") + BRIDGE_HANDLER_NAME;
+    g_signal_connect(content_manager_.get(), signal.c_str(),
+                     G_CALLBACK(&PageWindow::on_script_message), this);
+    webkit_user_content_manager_register_script_message_handler_with_reply(
+        content_manager_.get(), BRIDGE_HANDLER_NAME, nullptr);
+
+    GObjectPtr<WebKitSettings> settings(webkit_settings_new());
+    webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings.get(), FALSE);
+    // Software drawing: no GPU process memory, and the overlay's transparency is kept.
+    webkit_settings_set_hardware_acceleration_policy(settings.get(),
+                                                     WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                         "user-content-manager", content_manager_.get(), "settings",
+                                         settings.get(), nullptr));
+    if (definition.transparent) {
+        const GdkRGBA clear{0, 0, 0, 0};
+        webkit_web_view_set_background_color(view_, &clear);
+    }
+    g_signal_connect(view_, "decide-policy", G_CALLBACK(&PageWindow::on_decide_policy), this);
+    g_signal_connect(view_, "create", G_CALLBACK(&PageWindow::on_create), this);
+    g_signal_connect(view_, "permission-request", G_CALLBACK(&PageWindow::on_permission_request),
+                     this);
+    if (!definition.focusable) {
+        g_signal_connect(view_, "context-menu", G_CALLBACK(&PageWindow::on_context_menu), this);
+    }
+    gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
+    gtk_widget_show(GTK_WIDGET(view_));
+}
+
+void PageWindow::run_script(const std::string& script) {
+    if (!destroyed_) {
+        webkit_web_view_evaluate_javascript(view_, script.c_str(),
+                                            static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
+    }
+}
+
+void PageWindow::request_focus() {
+    GtkWidget* window = window_.get();
+    gtk_window_present_with_time(GTK_WINDOW(window), GDK_CURRENT_TIME);
+    if (!gtk_widget_get_mapped(window)) {
+        focus_pending_ = true;
+    }
+}
+
+void PageWindow::set_click_through(bool click_through) {
+    if (click_through) {
+        cairo_region_t* empty = cairo_region_create();
+        gtk_widget_input_shape_combine_region(window_.get(), empty);
+        cairo_region_destroy(empty);
+    } else {
+        gtk_widget_input_shape_combine_region(window_.get(), nullptr);
+    }
+}
+
+gboolean PageWindow::on_script_message(WebKitUserContentManager*, JSCValue* value,
+                                       WebKitScriptMessageReply* reply, gpointer self) {
+    static_cast<PageWindow*>(self)->answer(value, reply);
+    return TRUE;
+}
+
+void PageWindow::answer(JSCValue* message, WebKitScriptMessageReply* reply) {
+    const char* uri = webkit_web_view_get_uri(view_);
+    if (uri == nullptr || !is_bundle_uri(uri)) {
+        reply_error(reply, "Zentrivo takes commands only from its own pages");
+        return;
+    }
+    GCharPtr json_text(jsc_value_to_json(message, 0));
+    const nlohmann::json parsed =
+        json_text ? nlohmann::json::parse(json_text.get(), nullptr, false) : nlohmann::json();
+    if (!parsed.is_object() || !parsed.contains("command") || !parsed["command"].is_string() ||
+        !parsed.contains("args") || !parsed["args"].is_object()) {
+        reply_error(reply, "A command message needs a command name and an argument object");
+        return;
+    }
+    const std::string command = parsed["command"].get<std::string>();
+    const std::optional<CommandReply> result =
+        events_.on_page_command(label_, command, parsed["args"]);
+    if (!result) {
+        reply_error(reply, "Unknown command `" + command + "`: Zentrivo has no such command");
+        return;
+    }
+    if (!result->ok) {
+        reply_error(reply, result->value.is_string() ? result->value.get<std::string>()
+                                                     : result->value.dump());
+        return;
+    }
+    const std::string answer_json = result->value.dump();
+    GObjectPtr<JSCValue> answer(
+        jsc_value_new_from_json(jsc_value_get_context(message), answer_json.c_str()));
+    webkit_script_message_reply_return_value(reply, answer.get());
+}
+
+gboolean PageWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,
+                                      WebKitPolicyDecisionType type, gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) {
+        return FALSE;
+    }
+    WebKitNavigationAction* action = webkit_navigation_policy_decision_get_navigation_action(
+        WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri != nullptr &&
+        is_bundle_uri(uri)) {
+        webkit_policy_decision_use(decision);
+    } else {
+        webkit_policy_decision_ignore(decision);
+    }
+    return TRUE;
+}
+
+GtkWidget* PageWindow::on_create(WebKitWebView*, WebKitNavigationAction*, gpointer) {
+    return nullptr;
+}
+
+gboolean PageWindow::on_permission_request(WebKitWebView*, WebKitPermissionRequest* request,
+                                           gpointer) {
+    webkit_permission_request_deny(request);
+    return TRUE;
+}
+
+gboolean PageWindow::on_context_menu(WebKitWebView*, WebKitContextMenu*, GdkEvent*,
+                                     WebKitHitTestResult*, gpointer) {
+    return TRUE;
+}
+
+gboolean PageWindow::on_delete(GtkWidget*, GdkEvent*, gpointer self) {
+    auto* page = static_cast<PageWindow*>(self);
+    return page->events_.on_close_request(page->label_) ? FALSE : TRUE;
+}
+
+void PageWindow::on_destroy(GtkWidget*, gpointer self) {
+    auto* page = static_cast<PageWindow*>(self);
+    if (!page->destroyed_) {
+        page->destroyed_ = true;
+        page->events_.on_window_destroyed(page->label_);
+    }
+}
+
+gboolean PageWindow::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {
+    auto* page = static_cast<PageWindow*>(self);
+    if (page->focus_pending_) {
+        page->focus_pending_ = false;
+        if (GdkWindow* native = gtk_widget_get_window(widget)) {
+            gdk_window_focus(native, GDK_CURRENT_TIME);
+        }
+    }
+    return FALSE;
+}
+
+} // namespace zentrivo::linux_desktop

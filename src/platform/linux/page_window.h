@@ -1,0 +1,82 @@
+#pragma once
+
+#include <functional>
+#include <gtk/gtk.h>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <webkit2/webkit2.h>
+
+#include "platform/application_host.h"
+#include "platform/linux/glib_handles.h"
+#include "platform/window_definition.h"
+
+namespace zentrivo::linux_desktop {
+
+// What a page window reports to the shell that owns it. All calls come on the main thread.
+class PageWindowEvents {
+public:
+    virtual ~PageWindowEvents() = default;
+    // nullopt: no such command.
+    virtual std::optional<CommandReply> on_page_command(std::string_view label,
+                                                        std::string_view command,
+                                                        const nlohmann::json& args) = 0;
+    // True lets the window close (it is then destroyed); false keeps it.
+    virtual bool on_close_request(std::string_view label) = 0;
+    virtual void on_window_destroyed(std::string_view label) = 0;
+};
+
+// One GTK window hosting one WebKit view of a bundle page, with the page bridge.
+//
+// The pages can move and click the user's pointer, so the bridge answers only pages of the
+// embedded bundle: a page cannot navigate anywhere else, cannot open windows, is granted no
+// permission, and every command is checked against the address of the page that sent it.
+class PageWindow {
+public:
+    PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
+               PageWindowEvents& events);
+    PageWindow(const PageWindow&) = delete;
+    PageWindow& operator=(const PageWindow&) = delete;
+    ~PageWindow();
+
+    const std::string& label() const { return label_; }
+    GtkWindow* window() const { return GTK_WINDOW(window_.get()); }
+    WebKitWebView* view() const { return view_; }
+    bool alive() const { return !destroyed_; }
+
+    // Runs a script in the page's main world; results and failures are not awaited.
+    void run_script(const std::string& script);
+    // Focus is given once the window is mapped, because X refuses it for an unmapped window.
+    void request_focus();
+    void set_click_through(bool click_through);
+
+private:
+    static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,
+                                      WebKitScriptMessageReply* reply, gpointer self);
+    static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
+                                     WebKitPolicyDecisionType type, gpointer self);
+    static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
+    static gboolean on_permission_request(WebKitWebView* view, WebKitPermissionRequest* request,
+                                          gpointer self);
+    static gboolean on_context_menu(WebKitWebView* view, WebKitContextMenu* menu, GdkEvent* event,
+                                    WebKitHitTestResult* hit, gpointer self);
+    static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static void on_destroy(GtkWidget* widget, gpointer self);
+    static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer self);
+
+    void build_window(const WindowDefinition& definition);
+    void build_view(const WindowDefinition& definition, WebKitWebContext* context);
+    void answer(JSCValue* message, WebKitScriptMessageReply* reply);
+
+    std::string label_;
+    PageWindowEvents& events_;
+    // A reference of our own keeps the object valid after GTK destroys the window.
+    GObjectPtr<GtkWidget> window_;
+    GObjectPtr<WebKitUserContentManager> content_manager_;
+    WebKitWebView* view_ = nullptr;
+    bool destroyed_ = false;
+    bool focus_pending_ = false;
+};
+
+} // namespace zentrivo::linux_desktop

@@ -1,0 +1,56 @@
+// The Windows program: builds the Win32 platform services and hands them to the portable core.
+
+#include <windows.h>
+
+#include "app/run_application.h"
+#include "platform/platform.h"
+#include "platform/windows/application_host.h"
+#include "platform/windows/clock.h"
+#include "platform/windows/display.h"
+#include "platform/windows/file_system.h"
+#include "platform/windows/image_decoder.h"
+#include "platform/windows/keyboard_hook_backend.h"
+#include "platform/windows/message_window.h"
+#include "platform/windows/mouse_input_sink.h"
+#include "platform/windows/run_key_store.h"
+#include "platform/windows/shortcut_service.h"
+#include "platform/windows/thread_launcher.h"
+#include "platform/windows/tray_icon.h"
+#include "platform/windows/window_shell.h"
+
+namespace {
+
+int run_windows_program() {
+    using namespace zentrivo::windows;
+    // Every coordinate the core works with is a physical pixel; this must precede every window.
+    become_per_monitor_dpi_aware();
+
+    MessageWindow main_window;
+    Win32WindowShell shell(main_window);
+    Win32ShortcutService shortcuts(main_window);
+    Win32TrayService tray(main_window);
+    Win32ApplicationHost host(main_window, shell, shortcuts);
+    Win32Clock clock;
+    Win32MouseInputSink mouse;
+    Win32KeyboardHookBackend keyboard;
+    Win32RunKeyStore run_key;
+    Win32FileSystem files;
+    Win32ThreadLauncher threads;
+    WicImageDecoder images;
+
+    zentrivo::Platform platform{host,     shell,   shortcuts, tray,    clock, mouse,
+                                keyboard, run_key, files,     threads, images};
+    return zentrivo::run_application(platform);
+}
+
+} // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    try {
+        return run_windows_program();
+    } catch (const std::exception& error) {
+        // The one boundary where an escaped exception becomes a message instead of a silent end.
+        MessageBoxA(nullptr, error.what(), "Zentrivo", MB_OK | MB_ICONERROR);
+        return 1;
+    }
+}

@@ -1,0 +1,187 @@
+#include <gtest/gtest.h>
+#include <gtk/gtk.h>
+#include <thread>
+
+#include "platform/linux/bundle_scheme.h"
+#include "platform/linux/gtk_window_shell.h"
+#include "platform/x_test_support.h"
+
+namespace zentrivo::linux_desktop {
+namespace {
+
+using testing::wait_for;
+
+// The page reports what it sees through the bridge itself, with the command "report".
+constexpr const char* probe_page =
+    R"HTML(<!doctype html><meta charset="utf-8"><title>probe</title><script>
+const host = window.__ZENTRIVO_HOST__;
+const report = (name, value) => host.invoke("report", { name, value });
+report("label", host.label);
+host.invoke("echo", { x: 1, text: "é" }).then((v) => report("echo", v));
+host.invoke("fail", {}).catch((e) => report("fail", e));
+host.invoke("nope").catch((e) => report("unknown", e));
+host.listen("ping", (e) => report("ping", e));
+report("open", String(window.open("zentrivo://app/index.html")));
+host.listen("navigate", (e) => { location.href = e.payload; });
+report("ready", true);
+</script>)HTML";
+
+class WindowShellTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
+        shell_ = new GtkWindowShell();
+        reports_ = new nlohmann::json(nlohmann::json::object());
+        ShellConfig config;
+        config.serve_page_asset = [](std::string_view) {
+            return PageAsset{probe_page, "text/html"};
+        };
+        WindowDefinition probe;
+        probe.label = "probe";
+        probe.inner_size = {400, 300};
+        probe.visible = true;
+        WindowDefinition overlay;
+        overlay.label = "overlay";
+        overlay.inner_size = {800, 600};
+        overlay.visible = false;
+        overlay.focused = false;
+        overlay.focusable = false;
+        overlay.decorations = false;
+        overlay.transparent = true;
+        overlay.always_on_top = true;
+        overlay.skip_taskbar = true;
+        config.windows = {probe, overlay};
+        const Status started = shell_->start(
+            config,
+            [](std::string_view command, const nlohmann::json& args,
+               std::string_view window) -> std::optional<CommandReply> {
+                if (command == "report") {
+                    (*reports_)[std::string(window) + ":" + args["name"].get<std::string>()] =
+                        args["value"];
+                    return CommandReply::success();
+                }
+                if (command == "echo") {
+                    return CommandReply::success(args);
+                }
+                if (command == "fail") {
+                    return CommandReply::error("it failed on purpose");
+                }
+                return std::nullopt;
+            },
+            [](int code) { exit_code_ = code; });
+        ASSERT_TRUE(started.ok());
+    }
+
+    static bool has_report(const std::string& key) { return reports_->contains(key); }
+    static const nlohmann::json& report(const std::string& key) { return (*reports_)[key]; }
+
+    static inline GtkWindowShell* shell_ = nullptr;
+    static inline nlohmann::json* reports_ = nullptr;
+    static inline int exit_code_ = -1;
+};
+
+TEST_F(WindowShellTest, PagesGetTheBridgeBeforeTheirFirstScript) {
+    ASSERT_TRUE(wait_for([] { return has_report("probe:ready") && has_report("probe:echo"); },
+                         std::chrono::seconds(20)));
+    EXPECT_EQ(report("probe:label"), "probe");
+    EXPECT_EQ(report("probe:echo"), (nlohmann::json{{"x", 1}, {"text", "é"}}));
+    ASSERT_TRUE(wait_for([] { return has_report("probe:fail") && has_report("probe:unknown"); }));
+    EXPECT_EQ(report("probe:fail"), "it failed on purpose");
+    EXPECT_EQ(report("probe:unknown"), "Unknown command `nope`: Zentrivo has no such command");
+    EXPECT_EQ(report("probe:open"), "null");
+    ASSERT_TRUE(wait_for([] { return has_report("overlay:ready"); }, std::chrono::seconds(20)));
+    EXPECT_EQ(report("overlay:label"), "overlay");
+}
+
+TEST_F(WindowShellTest, EventsReachEveryPageAndPagesCannotLeaveTheBundle) {
+    ASSERT_TRUE(wait_for([] { return has_report("probe:ready") && has_report("overlay:ready"); },
+                         std::chrono::seconds(20)));
+    ASSERT_TRUE(shell_->emit("ping", R"({"n":1,"s":"</script>"})").ok());
+    ASSERT_TRUE(wait_for([] { return has_report("probe:ping") && has_report("overlay:ping"); }));
+    EXPECT_EQ(report("probe:ping"),
+              (nlohmann::json{{"event", "ping"}, {"payload", {{"n", 1}, {"s", "</script>"}}}}));
+    EXPECT_FALSE(shell_->emit("ping", "alert(1)").ok());
+
+    // A navigation elsewhere is refused: the same document keeps answering afterwards.
+    reports_->erase("probe:ping");
+    ASSERT_TRUE(shell_->emit("navigate", R"("data:text/html,<p>elsewhere")").ok());
+    ASSERT_TRUE(shell_->emit("navigate", R"("http://127.0.0.1:9/")").ok());
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    wait_for([] { return false; }, std::chrono::milliseconds(300));
+    ASSERT_TRUE(shell_->emit("ping", "2").ok());
+    ASSERT_TRUE(wait_for([] { return has_report("probe:ping"); }));
+    EXPECT_EQ(report("probe:ping")["payload"], 2);
+}
+
+TEST_F(WindowShellTest, WindowsAreFoundByLabelAndPlacedInPhysicalPixels) {
+    EXPECT_TRUE(shell_->has_window("overlay"));
+    EXPECT_FALSE(shell_->has_window("missing"));
+    EXPECT_FALSE(shell_->show("missing").ok());
+    EXPECT_EQ(shell_->is_visible("overlay").value(), false);
+    EXPECT_EQ(shell_->is_visible("probe").value(), true);
+
+    ASSERT_TRUE(shell_->set_position("overlay", {0, 0}).ok());
+    ASSERT_TRUE(shell_->set_size("overlay", {1920, 1080}).ok());
+    ASSERT_TRUE(shell_->set_ignore_cursor_events("overlay", true).ok());
+    ASSERT_TRUE(shell_->show("overlay").ok());
+    ASSERT_TRUE(shell_->raise_topmost_without_activation("overlay").ok());
+    wait_for([] { return false; }, std::chrono::milliseconds(300));
+    EXPECT_EQ(shell_->outer_position("overlay").value(), (Point{0, 0}));
+    EXPECT_EQ(shell_->inner_size("overlay").value(), (Size{1920, 1080}));
+    EXPECT_EQ(shell_->is_visible("overlay").value(), true);
+
+    // From another thread the hide is handed to the main thread.
+    std::thread([] { EXPECT_TRUE(shell_->hide("overlay").ok()); }).join();
+    EXPECT_TRUE(wait_for([] { return !shell_->is_visible("overlay").value(); }));
+}
+
+TEST_F(WindowShellTest, MonitorsAndPointerComeFromTheServer) {
+    const auto monitors = shell_->available_monitors();
+    ASSERT_TRUE(monitors.ok());
+    ASSERT_EQ(monitors->size(), 1u);
+    EXPECT_EQ((*monitors)[0].size, (Size{1920, 1080}));
+    EXPECT_TRUE(shell_->primary_monitor().value().has_value());
+    EXPECT_TRUE(shell_->monitor_from_point({100.7, 5.2}).value().has_value());
+    EXPECT_FALSE(shell_->monitor_from_point({1920.0, 5.0}).value().has_value());
+    EXPECT_FALSE(shell_->monitor_from_point({-1e12, 5.0}).value().has_value());
+    EXPECT_TRUE(shell_->cursor_position().ok());
+}
+
+TEST_F(WindowShellTest, CloseRequestsAskTheHandler) {
+    WindowDefinition extra;
+    extra.label = "extra";
+    extra.inner_size = {300, 200};
+    ASSERT_TRUE(shell_->create_window(extra).ok());
+    EXPECT_FALSE(shell_->create_window(extra).ok());
+    int asked = 0;
+    shell_->set_close_handler("extra", [&] {
+        ++asked;
+        return asked == 1 ? CloseDecision::refuse : CloseDecision::allow;
+    });
+    wait_for([] { return false; }, std::chrono::milliseconds(200));
+    GtkWindow* window = shell_->native_window("extra");
+    ASSERT_NE(window, nullptr);
+    gtk_window_close(window);
+    wait_for([] { return false; }, std::chrono::milliseconds(200));
+    EXPECT_EQ(asked, 1);
+    EXPECT_TRUE(shell_->has_window("extra"));
+    gtk_window_close(window);
+    EXPECT_TRUE(wait_for([] { return !shell_->has_window("extra"); }));
+    EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(shell_->has_window("probe"));
+    EXPECT_EQ(exit_code_, -1);
+}
+
+TEST(BundleScheme, OnlyTheBundleOriginCounts) {
+    EXPECT_TRUE(is_bundle_uri("zentrivo://app/index.html"));
+    EXPECT_TRUE(is_bundle_uri("zentrivo://app/assets/x.js?v=1"));
+    EXPECT_FALSE(is_bundle_uri("zentrivo://app.evil/index.html"));
+    EXPECT_FALSE(is_bundle_uri("zentrivo://appx/index.html"));
+    EXPECT_FALSE(is_bundle_uri("zentrivo://app"));
+    EXPECT_FALSE(is_bundle_uri("http://app/index.html"));
+    EXPECT_FALSE(is_bundle_uri("about:blank"));
+    EXPECT_EQ(bundle_uri("index.html"), "zentrivo://app/index.html");
+}
+
+} // namespace
+} // namespace zentrivo::linux_desktop

@@ -1,0 +1,189 @@
+"""Start, the Left Shift tap, a three-key selection and its six actions, Esc, continuous mode,
+the second start, the tray menu, the emergency toggle and exit, on one 1920 x 1080 monitor."""
+
+import json
+import os
+import sys
+import time
+
+from harness import run_file, wait_until
+
+DEFAULTS = {"acceleration": 0.18, "activation_shortcut": "LeftShift", "base_speed": 7.0,
+            "continuous_mode": False, "enabled": True, "follow_pointer_monitor": True,
+            "grid_line_color": "#ffffff", "grid_opacity": 0.55, "launch_at_startup": False,
+            "scroll_speed": 120, "target_preview_ms": 0, "text_color": "#ffffff",
+            "text_size": 14}
+
+
+def buttons(lines):
+    return [line for line in lines if line.startswith("button")]
+
+
+def select(scenario, keys, modifiers=()):
+    """Opens the overlay with a Left Shift tap and types the three keys, the last one with the
+    modifiers held."""
+    display = scenario.display
+    scenario.app.open_overlay_with_left_shift()
+    display.key(*keys[:2])
+    display.xdotool("keydown", *modifiers, "key", keys[2], "keyup", *reversed(modifiers)) \
+        if modifiers else display.key(keys[2])
+
+
+def test_start_shows_the_settings_window_and_writes_nothing(scenario):
+    assert scenario.app.settings() == (480, 200, 960, 680, True), scenario.app.settings()
+    assert not scenario.app.overlay_shown()
+    assert not os.path.exists(scenario.app.config_file)
+
+
+def test_left_shift_tap_covers_the_pointers_monitor_without_taking_focus(scenario):
+    scenario.display.move_pointer(500, 500)
+    scenario.app.open_overlay_with_left_shift()
+    assert scenario.app.overlay() == (0, 0, 1920, 1080, True), scenario.app.overlay()
+    assert scenario.display.focused_window() == scenario.window.id
+    scenario.display.key("Escape")
+    scenario.app.wait_overlay_hidden()
+    scenario.window.take()
+
+
+def test_g_a_z_moves_to_778_390_and_clicks_once(scenario):
+    scenario.display.move_pointer(100, 100)
+    select(scenario, ["g", "a", "z"])
+    wait_until(lambda: scenario.display.pointer() == (778, 390), what="the pointer at 778 390")
+    lines = scenario.window.wait_for_buttons(2)
+    assert buttons(lines) == ["button press 1 at 778 390", "button release 1 at 778 390"], lines
+    assert not any(line.startswith("key press") and line[-1] in "gaz" for line in lines), lines
+    scenario.app.wait_overlay_hidden()
+    assert scenario.display.focused_window() == scenario.window.id
+
+
+def test_modifiers_choose_the_action(scenario):
+    cases = [
+        (["shift"], ["button press 3 at 778 390", "button release 3 at 778 390"]),
+        (["ctrl"], ["button press 1 at 778 390", "button release 1 at 778 390"] * 2),
+        (["alt"], []),
+        (["ctrl", "shift"], ["button press 1 at 778 390"]),
+        (["ctrl", "alt"], ["button release 1 at 778 390"]),
+    ]
+    for modifiers, expected in cases:
+        scenario.display.move_pointer(100, 100)
+        select(scenario, ["g", "a", "z"], modifiers)
+        wait_until(lambda: scenario.display.pointer() == (778, 390), what="the pointer moved")
+        lines = scenario.window.wait_for_buttons(len(expected))
+        assert buttons(lines) == expected, (modifiers, lines)
+        scenario.app.wait_overlay_hidden()
+
+
+def test_escape_closes_the_overlay_and_keys_reach_the_application_again(scenario):
+    scenario.app.open_overlay_with_left_shift()
+    scenario.display.key("Escape")
+    scenario.app.wait_overlay_hidden()
+    scenario.window.take()
+    scenario.display.key("x")
+    assert "key press x" in scenario.window.take()
+
+
+def test_continuous_mode_reopens_after_the_action(scenario):
+    # The program reads the settings file at every operation, so a change takes effect at once.
+    os.makedirs(os.path.dirname(scenario.app.config_file), exist_ok=True)
+    with open(scenario.app.config_file, "w") as file:
+        json.dump(dict(DEFAULTS, continuous_mode=True), file)
+    try:
+        select(scenario, ["g", "a", "z"])
+        lines = scenario.window.wait_for_buttons(2)
+        assert buttons(lines) == ["button press 1 at 778 390", "button release 1 at 778 390"], \
+            lines
+        wait_until(scenario.app.overlay_shown, what="the overlay to reopen")
+        scenario.display.key("Escape")
+        scenario.app.wait_overlay_hidden()
+    finally:
+        os.remove(scenario.app.config_file)
+    scenario.window.take()
+
+
+def test_ctrl_alt_pause_switches_activation_off_and_on(scenario):
+    emergency = ["keydown", "Control_L", "keydown", "Alt_L", "key", "Pause", "keyup", "Alt_L",
+                 "keyup", "Control_L"]
+    scenario.display.xdotool(*emergency)
+    scenario.display.key("Shift_L")
+    time.sleep(0.8)
+    assert not scenario.app.overlay_shown()
+    scenario.display.xdotool(*emergency)
+    scenario.app.open_overlay_with_left_shift()
+    lines = scenario.window.take()
+    assert not any("Pause" in line for line in lines), lines
+    scenario.display.key("Escape")
+    scenario.app.wait_overlay_hidden()
+
+
+def test_a_second_start_hands_over_and_exits_zero(scenario):
+    started = time.monotonic()
+    second = scenario.app.start_second_copy()
+    assert second.returncode == 0, second
+    assert time.monotonic() - started < 5
+    assert scenario.app.process.poll() is None
+    assert scenario.app.settings()[4]
+
+
+def test_tray_menu_items_work(scenario):
+    _, items = scenario.app.tray_items()
+    assert list(items) == ["Show overlay", "Enter free cursor mode", "Open settings",
+                           "separator", "Exit Zentrivo"], items
+    scenario.app.click_tray_item("Show overlay")
+    wait_until(scenario.app.overlay_shown, what="the overlay from the tray")
+    scenario.display.key("Escape")
+    scenario.app.wait_overlay_hidden()
+    scenario.app.click_tray_item("Open settings")
+    wait_until(lambda: scenario.app.settings()[4], what="the settings window")
+    scenario.window.focus_and_raise()
+
+
+def test_free_cursor_moves_smoothly_and_scrolls(scenario):
+    scenario.display.move_pointer(800, 500)
+    scenario.app.click_tray_item("Enter free cursor mode")
+    wait_until(scenario.app.overlay_shown, what="free cursor mode")
+    time.sleep(0.3)
+    scenario.display.xdotool("keydown", "l")
+    positions = []
+    for _ in range(10):
+        time.sleep(0.05)
+        positions.append(scenario.display.pointer()[0])
+    scenario.display.xdotool("keyup", "l")
+    assert positions[-1] > 800, positions
+    assert positions == sorted(positions), positions
+    assert len(set(positions)) >= 4, positions  # many small steps, not one jump
+    scenario.window.take()
+    scenario.display.key("m")
+    lines = scenario.window.wait_for_buttons(1)
+    assert any(line.startswith("button press 4") for line in lines), lines
+    wait_until(scenario.app.overlay_shown, what="free cursor mode after the scroll")
+    scenario.display.key("Escape")
+    scenario.app.wait_overlay_hidden()
+
+
+def test_exit_from_the_tray_releases_a_held_button(scenario):
+    scenario.display.move_pointer(100, 100)
+    select(scenario, ["g", "a", "z"], ["ctrl", "shift"])
+    lines = scenario.window.wait_for_buttons(1)
+    assert buttons(lines) == ["button press 1 at 778 390"], lines
+    scenario.app.click_tray_item("Exit Zentrivo")
+    assert scenario.app.wait_exit() == 0
+    lines = scenario.window.wait_for_buttons(1)
+    assert buttons(lines) == ["button release 1 at 778 390"], lines
+
+
+TESTS = [
+    test_start_shows_the_settings_window_and_writes_nothing,
+    test_left_shift_tap_covers_the_pointers_monitor_without_taking_focus,
+    test_g_a_z_moves_to_778_390_and_clicks_once,
+    test_modifiers_choose_the_action,
+    test_escape_closes_the_overlay_and_keys_reach_the_application_again,
+    test_continuous_mode_reopens_after_the_action,
+    test_ctrl_alt_pause_switches_activation_off_and_on,
+    test_a_second_start_hands_over_and_exits_zero,
+    test_tray_menu_items_work,
+    test_free_cursor_moves_smoothly_and_scrolls,
+    test_exit_from_the_tray_releases_a_held_button,
+]
+
+if __name__ == "__main__":
+    sys.exit(1 if run_file(TESTS, sys.argv[1])[1] else 0)

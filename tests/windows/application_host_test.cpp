@@ -1,0 +1,113 @@
+#include "platform/windows/application_host.h"
+
+#include <gtest/gtest.h>
+
+#include "test_window.h"
+
+namespace zentrivo::windows {
+namespace {
+
+class ApplicationHostTest : public ::testing::Test {
+protected:
+    ApplicationHostTest() {
+        host.set_failure_reporter([this](const std::string& text) { reported.push_back(text); });
+        WindowDefinition settings;
+        settings.label = "settings";
+        settings.title = "Zentrivo";
+        settings.inner_size = {960, 680};
+        WindowDefinition overlay;
+        overlay.label = "overlay";
+        overlay.inner_size = {800, 600};
+        overlay.visible = false;
+        overlay.focusable = false;
+        overlay.transparent = true;
+        config.product_name = "Zentrivo";
+        config.identifier = "app.zentrivo.desktop.hosttest";
+        config.windows = {settings, overlay};
+    }
+
+    MessageWindow main_window;
+    Win32WindowShell shell{main_window};
+    Win32ShortcutService shortcuts{main_window};
+    Win32ApplicationHost host{main_window, shell, shortcuts};
+    ShellConfig config;
+    std::vector<std::string> reported;
+    std::vector<RunEvent> events;
+};
+
+TEST_F(ApplicationHostTest, CreatesWindowsRunsSetupAndEndsOnExitRequest) {
+    HostCallbacks callbacks;
+    bool windows_existed_at_setup = false;
+    callbacks.setup = [&] {
+        windows_existed_at_setup = shell.has_window("settings") && shell.has_window("overlay");
+        shell.request_exit(3);
+        return success();
+    };
+    callbacks.on_run_event = [&](RunEvent event) { events.push_back(event); };
+
+    const Result<int> status = host.run(config, callbacks);
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_EQ(status.value(), 3);
+    EXPECT_TRUE(windows_existed_at_setup);
+    EXPECT_EQ(events, (std::vector<RunEvent>{RunEvent::exit_requested, RunEvent::exit}));
+    EXPECT_TRUE(reported.empty());
+}
+
+TEST_F(ApplicationHostTest, WithoutWebViewTheWindowsSayWhyAndTheRestRuns) {
+    HostCallbacks callbacks;
+    std::wstring shown;
+    callbacks.setup = [&] {
+        shown = shell.placeholder("settings");
+        shell.request_exit(0);
+        return success();
+    };
+    ASSERT_TRUE(host.run(config, callbacks).ok());
+    EXPECT_NE(shown.find(L"WebView2 Runtime"), std::wstring::npos);
+    EXPECT_NE(shown.find(L"WebView2Loader.dll"), std::wstring::npos);
+}
+
+TEST_F(ApplicationHostTest, SetupFailureIsReportedAndReturned) {
+    HostCallbacks callbacks;
+    callbacks.setup = [] { return failure("Unable to install the Windows keyboard hook"); };
+    const Result<int> status = host.run(config, callbacks);
+    ASSERT_FALSE(status.ok());
+    EXPECT_EQ(status.error(), "Unable to install the Windows keyboard hook");
+    EXPECT_EQ(reported, std::vector<std::string>{"Unable to install the Windows keyboard hook"});
+}
+
+TEST_F(ApplicationHostTest, EndOfSessionDeliversTheExitEventsOnce) {
+    HostCallbacks callbacks;
+    callbacks.on_run_event = [&](RunEvent event) { events.push_back(event); };
+    callbacks.setup = [&] {
+        HWND settings = shell.native_handle("settings");
+        EXPECT_EQ(SendMessageW(settings, WM_QUERYENDSESSION, 0, 0), TRUE);
+        SendMessageW(settings, WM_ENDSESSION, TRUE, 0);
+        shell.request_exit(0);
+        return success();
+    };
+    ASSERT_TRUE(host.run(config, callbacks).ok());
+    EXPECT_EQ(events, (std::vector<RunEvent>{RunEvent::exit_requested, RunEvent::exit}));
+}
+
+TEST_F(ApplicationHostTest, SecondCopyIsHandedToTheFirst) {
+    int second_instances = 0;
+    ASSERT_FALSE(host.hand_over_to_running_copy(config.identifier));
+    HostCallbacks callbacks;
+    callbacks.on_second_instance = [&] {
+        ++second_instances;
+        shell.request_exit(0);
+    };
+    callbacks.setup = [&] {
+        MessageWindow other_window;
+        Win32WindowShell other_shell{other_window};
+        Win32ShortcutService other_shortcuts{other_window};
+        Win32ApplicationHost second{other_window, other_shell, other_shortcuts};
+        EXPECT_TRUE(second.hand_over_to_running_copy(config.identifier));
+        return success();
+    };
+    ASSERT_TRUE(host.run(config, callbacks).ok());
+    EXPECT_EQ(second_instances, 1);
+}
+
+} // namespace
+} // namespace zentrivo::windows
