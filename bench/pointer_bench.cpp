@@ -2,54 +2,18 @@
 // animation frame, so dispatching it must stay far below a frame's budget and must not touch the
 // heap once the page's argument object has been parsed.
 
-#include <atomic>
-#include <cstdlib>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
-#include <new>
 
 #include <benchmark/benchmark.h>
 #include <nlohmann/json.hpp>
 
+#include "allocation_counter.h"
 #include "app/app_handle.h"
 #include "commands/command_handler.h"
 #include "platform/sim/sim_platform.h"
 #include "pointer/free_cursor.h"
-
-namespace {
-
-std::atomic<std::size_t> allocations{0};
-
-} // namespace
-
-// Every allocation of this program is counted, so the benchmark can prove the path allocates
-// nothing. GCC inlines these replacements into the library's new-expressions and then mistakes
-// the matching free() for a mismatched deallocation, so that warning is off for them.
-#if defined(__GNUC__) && !defined(__clang__)
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-#endif
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* memory = std::malloc(size == 0 ? 1 : size)) {
-        return memory;
-    }
-    throw std::bad_alloc();
-}
-void* operator new[](std::size_t size) {
-    return ::operator new(size);
-}
-void operator delete(void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory) noexcept {
-    std::free(memory);
-}
-void operator delete(void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
-void operator delete[](void* memory, std::size_t) noexcept {
-    std::free(memory);
-}
 
 namespace zentrivo {
 namespace {
@@ -92,14 +56,14 @@ struct BenchApp {
 
 // A zero count means something only if the replaced operator new really is the one in use.
 bool allocations_are_counted() {
-    const std::size_t before = allocations.load();
+    const std::uint64_t before = allocations_so_far();
     auto probe = std::make_unique<int>(1);
     benchmark::DoNotOptimize(probe);
-    return allocations.load() != before;
+    return allocations_so_far() != before;
 }
 
-void report_allocations(benchmark::State& state, std::size_t before) {
-    const std::size_t made = allocations.load() - before;
+void report_allocations(benchmark::State& state, std::uint64_t before) {
+    const std::uint64_t made = allocations_so_far() - before;
     if (!allocations_are_counted()) {
         state.SkipWithError("operator new is not the counting one");
         return;
@@ -114,7 +78,7 @@ void report_allocations(benchmark::State& state, std::size_t before) {
 void BM_MovePointerRelativeCommand(benchmark::State& state) {
     BenchApp bench;
     const nlohmann::json args = nlohmann::json::parse(R"({"dx": 3, "dy": -2})");
-    const std::size_t before = allocations.load();
+    const std::uint64_t before = allocations_so_far();
     for (auto _ : state) {
         auto reply = handle_command(bench.app, "move_pointer_relative", args, "overlay");
         benchmark::DoNotOptimize(reply);
@@ -126,7 +90,7 @@ BENCHMARK(BM_MovePointerRelativeCommand);
 void BM_MovePointerRelativeClampedCommand(benchmark::State& state) {
     BenchApp bench;
     const nlohmann::json args = nlohmann::json::parse(R"({"dy": 900, "dx": -250, "extra": true})");
-    const std::size_t before = allocations.load();
+    const std::uint64_t before = allocations_so_far();
     for (auto _ : state) {
         auto reply = handle_command(bench.app, "move_pointer_relative", args, "overlay");
         benchmark::DoNotOptimize(reply);
@@ -137,7 +101,7 @@ BENCHMARK(BM_MovePointerRelativeClampedCommand);
 
 void BM_MovePointerRelativeOperation(benchmark::State& state) {
     DiscardingSink sink;
-    const std::size_t before = allocations.load();
+    const std::uint64_t before = allocations_so_far();
     for (auto _ : state) {
         Status moved = move_pointer_relative(sink, 3, -2);
         benchmark::DoNotOptimize(moved);
