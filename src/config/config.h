@@ -28,8 +28,5 @@ Result<std::filesystem::path> config_path(AppHandle app);
 Config load_config(AppHandle app);
 // Creates the folder, then replaces the file's whole content atomically with the indented form.
 Status write_config(AppHandle app, const Config& config);
-// The start-up step that replaces the old default shortcut "Ctrl+Alt+Space" with "LeftShift" in
-// `config` and stores the changed record; the start goes on with it whether or not it was stored.
-void migrate_legacy_shortcut(AppHandle app, Config& config);
 
 } // namespace zentrivo
