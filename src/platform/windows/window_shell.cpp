@@ -91,6 +91,12 @@ void make_background_transparent(HWND window) {
     }
 }
 
+// The overlay is the window that stays on top of everything and never takes the focus. Covering a
+// whole monitor, it is the kind of window Explorer may take for a full-screen application.
+bool is_overlay(const WindowDefinition& definition) {
+    return definition.always_on_top && !definition.focusable;
+}
+
 Status hresult_failure(HRESULT result) {
     return failure(os_error_description(static_cast<std::uint32_t>(result)));
 }
@@ -261,7 +267,15 @@ Status Win32WindowShell::show(std::string_view label) {
     // user works in stays in front.
     const bool activate = page->definition.focused && page->definition.focusable &&
                           !(GetWindowLongPtrW(page->window.get(), GWL_EXSTYLE) & WS_EX_NOACTIVATE);
+    // Showing a topmost window puts it above the taskbar already, so the taskbar's state is noted
+    // before that.
+    if (is_overlay(page->definition)) {
+        page->taskbar_guard.overlay_raising(page->window.get());
+    }
     ShowWindow(page->window.get(), activate ? SW_SHOW : SW_SHOWNOACTIVATE);
+    if (page->page) {
+        page->page->set_visible(true);
+    }
     refresh_visibility(*page);
     return success();
 }
@@ -278,7 +292,13 @@ Status Win32WindowShell::hide(std::string_view label) {
     if (page == nullptr) {
         return missing(label);
     }
+    if (page->page) {
+        page->page->set_visible(false);
+    }
     ShowWindow(page->window.get(), SW_HIDE);
+    // Whatever the window is now, a taskbar noted while it was the overlay is set right; the
+    // guard does nothing when it noted none.
+    page->taskbar_guard.overlay_hidden();
     refresh_visibility(*page);
     return success();
 }
@@ -377,6 +397,9 @@ Status Win32WindowShell::raise_topmost_without_activation(std::string_view label
     PageWindow* page = find(label);
     if (page == nullptr) {
         return missing(label);
+    }
+    if (is_overlay(page->definition)) {
+        page->taskbar_guard.overlay_raising(page->window.get());
     }
     // SetWindowPos can report failure while the thread's last error stays 0 (seen when another
     // process holds the foreground); the window is raised all the same, so only a real error code

@@ -9,6 +9,7 @@
 
 #include "platform/window_shell.h"
 #include "platform/windows/message_window.h"
+#include "platform/windows/taskbar_guard.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/webview2/page_view.h"
 
@@ -29,6 +30,9 @@ struct PageWindow {
     std::unique_ptr<webview2::PageView> page;
     // Shown in the window when it has no page (no WebView2 runtime).
     std::wstring placeholder;
+    // Used by the overlay, the always-on-top window that never takes the focus: it keeps the
+    // taskbar topmost across the overlay's showings.
+    TaskbarGuard taskbar_guard;
 };
 
 // Win32 page windows found by label. The main thread owns the windows; `is_visible`, `hide`,
