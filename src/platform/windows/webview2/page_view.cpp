@@ -56,7 +56,7 @@ HRESULT PageView::on_controller_created(HRESULT result, ICoreWebView2Controller*
         return S_OK;
     }
     fit_to_parent();
-    controller->put_IsVisible(TRUE);
+    controller->put_IsVisible(visible_ ? TRUE : FALSE);
     configure(webview_.get());
     webview_->Navigate((std::wstring(PAGE_ORIGIN) + L"/" + to_utf16(definition_.page)).c_str());
     while (!held_back_.empty()) {
@@ -184,6 +184,13 @@ void PageView::post_event(std::string_view event, std::string_view payload_json)
 void PageView::post_json(const std::string& json) {
     if (webview_) {
         webview_->PostWebMessageAsJson(to_utf16(json).c_str());
+    }
+}
+
+void PageView::set_visible(bool visible) {
+    visible_ = visible;
+    if (controller_) {
+        controller_->put_IsVisible(visible ? TRUE : FALSE);
     }
 }
 

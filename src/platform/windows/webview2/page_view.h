@@ -36,6 +36,10 @@ public:
     // Sends {kind: "event", event, payload}; held back until the page exists.
     void post_event(std::string_view event, std::string_view payload_json);
     void fit_to_parent();
+    // Tells the browser whether the page can be seen. Hiding the parent window alone does not
+    // always make the page's document hidden, and pages stop their animations only when it is.
+    // Kept until the browser control exists when it is not there yet.
+    void set_visible(bool visible);
 
 private:
     HRESULT on_controller_created(HRESULT result, ICoreWebView2Controller* controller);
@@ -51,6 +55,7 @@ private:
     ComPtr<ICoreWebView2Controller> controller_;
     ComPtr<ICoreWebView2> webview_;
     std::deque<std::string> held_back_;
+    bool visible_ = true;
 };
 
 } // namespace zentrivo::windows::webview2
