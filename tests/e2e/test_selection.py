@@ -171,6 +171,52 @@ def test_exit_from_the_tray_releases_a_held_button(scenario):
     assert buttons(lines) == ["button release 1 at 778 390"], lines
 
 
+# Where the settings page puts the shortcut field and the save button, relative to the settings
+# window's top left corner (the page opens on "Activation shortcuts").
+SHORTCUT_FIELD = (740, 355)
+SAVE_BUTTON = (815, 628)
+
+
+def test_a_combination_recorded_and_saved_in_the_settings_page_opens_the_overlay(scenario):
+    display, app = scenario.display, scenario.app
+    assert not os.path.exists(app.config_file)
+    settings = app.window("Zentrivo Settings")
+    left, top = app.settings()[:2]
+    click = lambda offset: (display.move_pointer(left + offset[0], top + offset[1]),
+                            display.xdotool("click", "1"))
+    # The recording window was raised over it, and without a window manager a click gives no
+    # focus: bring the settings window to the front and focus it, as a desktop would.
+    display.xdotool("windowraise", str(settings))
+    display.xdotool("windowfocus", "--sync", str(settings))
+    click(SHORTCUT_FIELD)
+    time.sleep(0.3)
+    display.xdotool("keydown", "ctrl", "keydown", "alt", "key", "k", "keyup", "alt", "keyup",
+                    "ctrl")
+    time.sleep(0.3)
+    click(SAVE_BUTTON)
+
+    def saved_shortcut():
+        try:
+            with open(app.config_file) as file:
+                return json.load(file).get("activation_shortcut")
+        except (OSError, ValueError):
+            return None
+
+    wait_until(lambda: saved_shortcut() == "Ctrl+Alt+K", what="Ctrl+Alt+K in the settings file")
+    scenario.window.focus_and_raise()
+    display.move_pointer(500, 500)
+    display.xdotool("keydown", "ctrl", "keydown", "alt", "key", "k", "keyup", "alt", "keyup",
+                    "ctrl")
+    wait_until(app.overlay_shown, timeout=3, what="the overlay from Ctrl+Alt+K")
+    assert app.overlay() == (0, 0, 1920, 1080, True), app.overlay()
+    display.key("Escape")
+    app.wait_overlay_hidden()
+    display.key("Shift_L")
+    time.sleep(0.8)
+    assert not app.overlay_shown()
+    scenario.window.take()
+
+
 TESTS = [
     test_start_shows_the_settings_window_and_writes_nothing,
     test_left_shift_tap_covers_the_pointers_monitor_without_taking_focus,
@@ -183,6 +229,7 @@ TESTS = [
     test_tray_menu_items_work,
     test_free_cursor_moves_smoothly_and_scrolls,
     test_exit_from_the_tray_releases_a_held_button,
+    test_a_combination_recorded_and_saved_in_the_settings_page_opens_the_overlay,
 ]
 
 if __name__ == "__main__":

@@ -1,0 +1,438 @@
+"""Measures the real Linux program (and keynav beside it, where the measure applies) on a fresh
+Xvfb with xcompmgr, the same way the end-to-end tests drive it: keys go in through XTEST, the
+pointer and the screen are read back from the X server. Prints one table.
+
+Usage: bench.py <build-dir> [--idle-seconds 60] [--runs 30] [--no-keynav]
+
+Every key is injected with XTestFakeKeyEvent followed by XSync; the clock starts just before
+the key is sent. Times come from time.perf_counter(). Polling goes
+through one direct Xlib connection (xprobe.py), so each look costs one round trip (about
+0.1 ms here), not a helper process.
+"""
+
+import argparse
+import os
+import queue
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
+                                "tests", "e2e"))
+from harness import VirtualDisplay, Zentrivo, wait_until  # noqa: E402
+from xprobe import XProbe  # noqa: E402
+
+# A small region that both programs draw over when they open: on the vertical middle line of
+# keynav's first grid, above the settings window (so that window's own drawing at start-up is
+# not taken for the overlay).
+REGION = (956, 96, 8, 8)
+SELECTION_TARGET = (778, 390)  # where G, A, Z lands on 1920 x 1080
+
+
+class TimedTestWindow:
+    """The recording window of the end-to-end tests, with the arrival time of every line."""
+
+    def __init__(self, display, program):
+        self.process = subprocess.Popen([program], env=display.env, stdout=subprocess.PIPE,
+                                        text=True)
+        self.lines = queue.Queue()
+        threading.Thread(target=self._read, daemon=True).start()
+        self.id = int(self.lines.get(timeout=10)[1].split()[1])
+        self.display = display
+
+    def _read(self):
+        for line in self.process.stdout:
+            self.lines.put((time.perf_counter(), line.strip()))
+
+    def focus_and_raise(self):
+        self.display.xdotool("windowraise", str(self.id))
+        self.display.xdotool("windowfocus", "--sync", str(self.id))
+
+    def first_button_press_after(self, started, timeout=3.0):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            try:
+                stamp, line = self.lines.get(timeout=0.1)
+            except queue.Empty:
+                continue
+            if stamp >= started and line.startswith("button press"):
+                return stamp
+        return None
+
+    def drain(self):
+        while not self.lines.empty():
+            self.lines.get_nowait()
+
+    def stop(self):
+        self.process.kill()
+        self.process.wait()
+
+
+# ---------------------------------------------------------------- the two programs under test
+
+
+class ZentrivoSubject:
+    name = "Zentrivo"
+
+    def __init__(self, display, build):
+        self.display = display
+        self.app = Zentrivo(display, os.path.join(build, "src/platform/linux/zentrivo"))
+
+    def launch(self):
+        self.app.log = open(os.path.join(self.app.home, "zentrivo.log"), "w")
+        self.app.process = subprocess.Popen([self.app.program], env=self.app.env,
+                                            stdout=self.app.log, stderr=subprocess.STDOUT)
+        return self.app.process
+
+    activation = (("Shift_L",),)
+    selection = (("g",), ("a",))
+    final = ("z",)
+
+    def close_overlay(self, probe):
+        probe.tap("Escape")
+
+    def pids(self):
+        return process_tree(self.app.process.pid)
+
+    def stop(self):
+        self.app.stop()
+
+
+class KeynavSubject:
+    name = "keynav"
+    # keynav's own defaults, written out so that no user file changes them.
+    CONFIG = "clear\nctrl+semicolon start\nEscape end\nh cut-left\nj cut-down\nk cut-up\n" \
+             "l cut-right\nspace warp,click 1,end\nsemicolon warp,end\n"
+
+    def __init__(self, display):
+        self.display = display
+        self.home = tempfile.mkdtemp(prefix="keynav-bench-")
+        with open(os.path.join(self.home, ".keynavrc"), "w") as file:
+            file.write(self.CONFIG)
+        self.process = None
+
+    def launch(self):
+        self.process = subprocess.Popen(["keynav"], env=dict(self.display.env, HOME=self.home),
+                                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        return self.process
+
+    activation = (("Control_L", "semicolon"),)
+    # Left half, then its lower half: the final key warps to its middle (480, 810) and clicks.
+    selection = (("h",), ("j",))
+    final = ("space",)
+
+    def close_overlay(self, probe):
+        probe.tap("Escape")
+
+    def pids(self):
+        return process_tree(self.process.pid)
+
+    def stop(self):
+        if self.process and self.process.poll() is None:
+            self.process.terminate()
+            self.process.wait(timeout=10)
+        shutil.rmtree(self.home, ignore_errors=True)
+
+
+# ---------------------------------------------------------------------------- measurements
+
+
+def process_tree(root):
+    """The process and all its descendants (WebKit's web and network processes among them)."""
+    children = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as file:
+                parent = int(file.read().rsplit(")", 1)[1].split()[1])
+        except (OSError, ValueError, IndexError):
+            continue
+        children.setdefault(parent, []).append(int(entry))
+    found, pending = [], [root]
+    while pending:
+        pid = pending.pop()
+        found.append(pid)
+        pending.extend(children.get(pid, []))
+    return found
+
+
+def memory_mb(pids):
+    """(RSS, PSS) in MB summed over the processes, from smaps_rollup."""
+    rss = pss = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/smaps_rollup") as file:
+                for line in file:
+                    if line.startswith("Rss:"):
+                        rss += int(line.split()[1])
+                    elif line.startswith("Pss:"):
+                        pss += int(line.split()[1])
+        except OSError:
+            continue
+    return rss / 1024, pss / 1024
+
+
+def cpu_sample(pids):
+    """{thread id: (CPU seconds, context switches)} for every thread of the processes."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    sample = {}
+    for pid in pids:
+        try:
+            tasks = os.listdir(f"/proc/{pid}/task")
+        except OSError:
+            continue
+        for task in tasks:
+            try:
+                with open(f"/proc/{pid}/task/{task}/stat") as file:
+                    fields = file.read().rsplit(")", 1)[1].split()
+                with open(f"/proc/{pid}/task/{task}/status") as file:
+                    switches = sum(int(line.split()[1]) for line in file
+                                   if "ctxt_switches" in line)
+            except (OSError, ValueError):
+                continue
+            sample[task] = ((int(fields[11]) + int(fields[12])) / ticks, switches)
+    return sample
+
+
+def wait_drawn(probe, baseline, timeout=2.0):
+    """Polls the region until it differs from the baseline; answers the time it did."""
+    deadline = time.perf_counter() + timeout
+    while time.perf_counter() < deadline:
+        if probe.region(*REGION) != baseline:
+            return time.perf_counter()
+    return None
+
+
+def wait_restored(probe, baseline, timeout=3.0):
+    deadline = time.perf_counter() + timeout
+    while time.perf_counter() < deadline:
+        if probe.region(*REGION) == baseline:
+            return True
+        time.sleep(0.01)
+    return False
+
+
+def start_to_ready(subject, probe):
+    """From the program's start until an activation key (sent every 50 ms) first draws."""
+    baseline = probe.region(*REGION)
+    started = time.perf_counter()
+    subject.launch()
+    while time.perf_counter() - started < 30:
+        for keys in subject.activation:
+            probe.tap(*keys)
+        drawn = wait_drawn(probe, baseline, timeout=0.05)
+        if drawn:
+            subject.close_overlay(probe)
+            wait_restored(probe, baseline)
+            return drawn - started
+    raise RuntimeError(f"{subject.name} never opened")
+
+
+def activation_latencies(subject, probe, runs):
+    baseline = probe.region(*REGION)
+    times = []
+    for _ in range(runs):
+        sent = time.perf_counter()
+        for keys in subject.activation:
+            probe.tap(*keys)
+        drawn = wait_drawn(probe, baseline)
+        if drawn is None:
+            raise RuntimeError(f"{subject.name}: nothing drawn after the activation key")
+        times.append(drawn - sent)
+        time.sleep(0.05)
+        subject.close_overlay(probe)
+        if not wait_restored(probe, baseline):
+            raise RuntimeError(f"{subject.name}: the overlay stayed on screen")
+        time.sleep(0.1)
+    return times
+
+
+def selection_latencies(subject, probe, window, runs):
+    """Final key to pointer moved, and to the click arriving in the recording window."""
+    baseline = probe.region(*REGION)
+    moved, clicked = [], []
+    for _ in range(runs):
+        subject.display.move_pointer(100, 100)
+        window.drain()
+        for keys in subject.activation:
+            probe.tap(*keys)
+        if wait_drawn(probe, baseline) is None:
+            raise RuntimeError(f"{subject.name}: did not open for a selection")
+        for keys in subject.selection:
+            probe.tap(*keys)
+            time.sleep(0.1)
+        start = probe.pointer()
+        sent = time.perf_counter()
+        probe.tap(*subject.final)
+        while probe.pointer() == start:
+            if time.perf_counter() - sent > 3:
+                raise RuntimeError(f"{subject.name}: the pointer did not move")
+        moved.append(time.perf_counter() - sent)
+        press = window.first_button_press_after(sent)
+        if press is None:
+            raise RuntimeError(f"{subject.name}: no click arrived")
+        clicked.append(press - sent)
+        wait_restored(probe, baseline)
+        time.sleep(0.15)
+    return moved, clicked
+
+
+def free_cursor_steps(app, probe, hold_seconds=2.0):
+    """Step times of the pointer while L is held in free cursor mode."""
+    app.display.move_pointer(200, 500)
+    app.click_tray_item("Enter free cursor mode")
+    wait_until(app.overlay_shown, what="free cursor mode")
+    time.sleep(0.3)
+    steps = []
+    last = probe.pointer()
+    probe.key("l", True)
+    started = time.perf_counter()
+    while time.perf_counter() - started < hold_seconds:
+        now = probe.pointer()
+        if now != last:
+            steps.append(time.perf_counter())
+            last = now
+    probe.key("l", False)
+    probe.tap("Escape")
+    app.wait_overlay_hidden()
+    # The first steps speed up from rest; the rate is taken after the first half second.
+    steady = [stamp for stamp in steps if stamp - started > 0.5]
+    intervals = [b - a for a, b in zip(steady, steady[1:])]
+    return len(intervals) / (steady[-1] - steady[0]), intervals
+
+
+def idle_cpu(pids, seconds):
+    """CPU seconds used and context switches per second over an idle time. A thread that ends
+    meanwhile is left out; one that starts counts in full."""
+    before = cpu_sample(pids)
+    time.sleep(seconds)
+    after = cpu_sample(pids)
+    cpu = switches = 0
+    for task, (task_cpu, task_switches) in after.items():
+        start_cpu, start_switches = before.get(task, (0, 0))
+        cpu += task_cpu - start_cpu
+        switches += task_switches - start_switches
+    return cpu, switches / seconds
+
+
+# --------------------------------------------------------------------------------- running
+
+
+def ms(value):
+    return f"{value * 1000:.2f} ms"
+
+
+def percentile(values, fraction):
+    ordered = sorted(values)
+    return ordered[min(len(ordered) - 1, int(round(fraction * (len(ordered) - 1))))]
+
+
+def measure(subject_factory, build, options, with_free_cursor):
+    display = VirtualDisplay()
+    window = TimedTestWindow(display, os.path.join(build, "tests/e2e/zentrivo-test-window"))
+    probe = XProbe(display.env["DISPLAY"])
+    subject = subject_factory(display)
+    results = {}
+    try:
+        window.focus_and_raise()
+        results["start"] = start_to_ready(subject, probe)
+        time.sleep(2.0)  # let the pages finish loading before anything is timed
+        window.focus_and_raise()
+        results["memory_start"] = memory_mb(subject.pids())
+        results["activation"] = activation_latencies(subject, probe, options.runs)
+        results["moved"], results["clicked"] = selection_latencies(subject, probe, window, 10)
+        results["memory_after"] = memory_mb(subject.pids())
+        if with_free_cursor:
+            results["free_cursor"] = free_cursor_steps(subject.app, probe)
+            window.focus_and_raise()
+        time.sleep(2.0)
+        results["idle"] = idle_cpu(subject.pids(), options.idle_seconds)
+        results["processes"] = len(subject.pids())
+    finally:
+        subject.stop()
+        probe.close()
+        window.stop()
+        display.stop()
+    return results
+
+
+def rows(results):
+    activation, moved, clicked = results["activation"], results["moved"], results["clicked"]
+    table = [
+        ("start to activation-ready", f"{results['start']:.2f} s"),
+        ("activation key to overlay drawn, median", ms(statistics.median(activation))),
+        ("activation key to overlay drawn, p95", ms(percentile(activation, 0.95))),
+        ("final key to pointer moved, median", ms(statistics.median(moved))),
+        ("final key to pointer moved, p95", ms(percentile(moved, 0.95))),
+        ("final key to click received, median", ms(statistics.median(clicked))),
+        ("final key to click received, p95", ms(percentile(clicked, 0.95))),
+    ]
+    if "free_cursor" in results:
+        rate, intervals = results["free_cursor"]
+        table += [
+            ("free cursor step rate", f"{rate:.1f} steps/s"),
+            ("free cursor step interval, median", ms(statistics.median(intervals))),
+            ("free cursor step interval jitter (stdev)", ms(statistics.pstdev(intervals))),
+            ("free cursor step interval p5..p95",
+             f"{ms(percentile(intervals, 0.05))} .. {ms(percentile(intervals, 0.95))}"),
+        ]
+    else:
+        table += [(name, "n/a") for name in (
+            "free cursor step rate", "free cursor step interval, median",
+            "free cursor step interval jitter (stdev)", "free cursor step interval p5..p95")]
+    table += [
+        ("processes measured", str(results["processes"])),
+        ("RSS after start (sum)", f"{results['memory_start'][0]:.1f} MB"),
+        ("PSS after start (sum)", f"{results['memory_start'][1]:.1f} MB"),
+        ("RSS after ten selections (sum)", f"{results['memory_after'][0]:.1f} MB"),
+        ("PSS after ten selections (sum)", f"{results['memory_after'][1]:.1f} MB"),
+        ("idle CPU time", f"{results['idle'][0] * 1000:.0f} ms"),
+        ("idle context switches", f"{results['idle'][1]:.1f} /s"),
+    ]
+    return table
+
+
+def main():
+    # The tray menu (used to enter free cursor mode) lives on a session bus of its own.
+    if "BENCH_SESSION_BUS" not in os.environ:
+        os.environ["BENCH_SESSION_BUS"] = "1"
+        os.execvp("dbus-run-session", ["dbus-run-session", "--", sys.executable,
+                                       os.path.abspath(__file__)] + sys.argv[1:])
+    parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
+    parser.add_argument("build")
+    parser.add_argument("--idle-seconds", type=float, default=60.0)
+    parser.add_argument("--runs", type=int, default=30)
+    parser.add_argument("--no-keynav", action="store_true")
+    options = parser.parse_args()
+    # The line reader thread must not hold the interpreter for long while the main thread polls.
+    sys.setswitchinterval(0.0005)
+    build = os.path.abspath(options.build)
+
+    columns = {"Zentrivo": measure(lambda display: ZentrivoSubject(display, build), build,
+                                   options, with_free_cursor=True)}
+    if not options.no_keynav:
+        if shutil.which("keynav") is None:
+            print("keynav is not installed: apt-get install -y --no-install-recommends keynav "
+                  "(or pass --no-keynav)", file=sys.stderr)
+            return 1
+        columns["keynav"] = measure(KeynavSubject, build, options, with_free_cursor=False)
+
+    names = list(columns)
+    tables = {name: dict(rows(results)) for name, results in columns.items()}
+    measures = [measure_name for measure_name, _ in rows(columns["Zentrivo"])]
+    idle_label = f"(idle over {options.idle_seconds:g} s, {options.runs} activations)"
+    print(f"| Measure {idle_label} | " + " | ".join(names) + " |")
+    print("|---|" + "---|" * len(names))
+    for measure_name in measures:
+        print(f"| {measure_name} | " + " | ".join(tables[name].get(measure_name, "n/a")
+                                                    for name in names) + " |")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

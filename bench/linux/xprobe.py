@@ -1,0 +1,89 @@
+"""A direct Xlib connection through ctypes, for measurements that need microseconds: XTEST key
+events, the pointer and a small screen region, without a helper process
+per query (xdotool and xwininfo cost milliseconds each)."""
+
+import ctypes
+import ctypes.util
+
+_x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+_xtst = ctypes.CDLL(ctypes.util.find_library("Xtst"))
+
+_x11.XOpenDisplay.restype = ctypes.c_void_p
+_x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+_x11.XDefaultRootWindow.restype = ctypes.c_ulong
+_x11.XDefaultRootWindow.argtypes = [ctypes.c_void_p]
+_x11.XStringToKeysym.restype = ctypes.c_ulong
+_x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+_x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+_x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+_x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+_x11.XFlush.argtypes = [ctypes.c_void_p]
+_x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+_x11.XQueryPointer.argtypes = [ctypes.c_void_p, ctypes.c_ulong] + \
+    [ctypes.POINTER(ctypes.c_ulong)] * 2 + [ctypes.POINTER(ctypes.c_int)] * 4 + \
+    [ctypes.POINTER(ctypes.c_uint)]
+_x11.XGetImage.restype = ctypes.c_void_p
+_x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_int,
+                           ctypes.c_uint, ctypes.c_uint, ctypes.c_ulong, ctypes.c_int]
+# Xlib.h declares these as macros, but libX11 also exports them as functions.
+_x11.XDestroyImage.argtypes = [ctypes.c_void_p]
+_x11.XFree.argtypes = [ctypes.c_void_p]
+_xtst.XTestFakeKeyEvent.argtypes = [ctypes.c_void_p, ctypes.c_uint, ctypes.c_int, ctypes.c_ulong]
+
+
+_ALL_PLANES = 0xFFFFFFFF
+_Z_PIXMAP = 2
+
+
+class XProbe:
+    def __init__(self, display_name):
+        self.display = _x11.XOpenDisplay(display_name.encode())
+        if not self.display:
+            raise RuntimeError(f"cannot open {display_name}")
+        self.root = _x11.XDefaultRootWindow(self.display)
+
+    def keycode(self, name):
+        return _x11.XKeysymToKeycode(self.display, _x11.XStringToKeysym(name.encode()))
+
+    def key(self, name, press):
+        _xtst.XTestFakeKeyEvent(self.display, self.keycode(name), 1 if press else 0, 0)
+        _x11.XSync(self.display, 0)
+
+    def tap(self, *names):
+        """Presses the keys in order and releases them in reverse; answers once the server
+        has them."""
+        for name in names:
+            _xtst.XTestFakeKeyEvent(self.display, self.keycode(name), 1, 0)
+        for name in reversed(names):
+            _xtst.XTestFakeKeyEvent(self.display, self.keycode(name), 0, 0)
+        _x11.XSync(self.display, 0)
+
+    def pointer(self):
+        root, child = ctypes.c_ulong(), ctypes.c_ulong()
+        rx, ry, wx, wy = (ctypes.c_int() for _ in range(4))
+        mask = ctypes.c_uint()
+        _x11.XQueryPointer(self.display, self.root, ctypes.byref(root), ctypes.byref(child),
+                           ctypes.byref(rx), ctypes.byref(ry), ctypes.byref(wx),
+                           ctypes.byref(wy), ctypes.byref(mask))
+        return rx.value, ry.value
+
+    def region(self, x, y, width, height):
+        """The pixel values of a small region of the screen as the server shows it."""
+        image = _x11.XGetImage(self.display, self.root, x, y, width, height, _ALL_PLANES,
+                               _Z_PIXMAP)
+        head = _Image.from_address(image)
+        pixels = ctypes.string_at(head.data, head.bytes_per_line * head.height)
+        _x11.XDestroyImage(image)
+        return pixels
+
+    def close(self):
+        _x11.XCloseDisplay(self.display)
+
+
+class _Image(ctypes.Structure):
+    """The fixed head of struct _XImage (Xlib.h), enough to read the pixel bytes."""
+    _fields_ = [("width", ctypes.c_int), ("height", ctypes.c_int), ("xoffset", ctypes.c_int),
+                ("format", ctypes.c_int), ("data", ctypes.c_void_p),
+                ("byte_order", ctypes.c_int), ("bitmap_unit", ctypes.c_int),
+                ("bitmap_bit_order", ctypes.c_int), ("bitmap_pad", ctypes.c_int),
+                ("depth", ctypes.c_int), ("bytes_per_line", ctypes.c_int)]
