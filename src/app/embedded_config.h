@@ -7,7 +7,8 @@
 namespace zentrivo {
 
 inline constexpr std::string_view PRODUCT_NAME = "Zentrivo";
-inline constexpr std::string_view PRODUCT_VERSION = "0.6.2";
+// Set by the build from the repository's VERSION file.
+inline constexpr std::string_view PRODUCT_VERSION = ZENTRIVO_VERSION_TEXT;
 inline constexpr std::string_view APP_IDENTIFIER = "app.zentrivo.desktop";
 inline constexpr std::string_view PRODUCT_DESCRIPTION = "Keyboard-driven mouse control for Windows";
 

@@ -1,6 +1,9 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { DEFAULT_CONFIG, calls, commandsAfterStart, pageSuite, settle, waitForCalls } from './harness.mjs';
+
+const VERSION = readFileSync(new URL('../../VERSION', import.meta.url), 'utf8').trim();
 
 const suite = pageSuite({ before, after });
 
@@ -48,7 +51,7 @@ const SECTIONS = [
     name: 'General',
     eyebrow: 'GENERAL',
     heading: 'Keyboard control, ready.',
-    introduction: 'Zentrivo 0.6.2 covers the complete display, including the Windows taskbar.',
+    introduction: `Zentrivo ${VERSION} covers the complete display, including the Windows taskbar.`,
     status: 'Enabled',
     save: true,
     rows: [
@@ -155,7 +158,7 @@ const SECTIONS = [
   {
     name: 'About',
     eyebrow: 'ABOUT',
-    heading: 'Zentrivo 0.6.2',
+    heading: `Zentrivo ${VERSION}`,
     introduction: 'A Windows keyboard mouse controller: three keys put the pointer anywhere on the screen and click there.',
     save: false,
     rows: [

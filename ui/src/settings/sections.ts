@@ -41,7 +41,7 @@ const SECTIONS: Record<SectionName, Section> = {
   General: {
     eyebrow: 'GENERAL',
     heading: 'Keyboard control, ready.',
-    introduction: 'Zentrivo 0.6.2 covers the complete display, including the Windows taskbar.',
+    introduction: `Zentrivo ${__ZENTRIVO_VERSION__} covers the complete display, including the Windows taskbar.`,
     cards: (c) =>
       card([
         toggleRow(c, 'Enable Zentrivo', 'enabled', 'Registers the global activation shortcut.'),
@@ -138,7 +138,7 @@ const SECTIONS: Record<SectionName, Section> = {
   },
   About: {
     eyebrow: 'ABOUT',
-    heading: 'Zentrivo 0.6.2',
+    heading: `Zentrivo ${__ZENTRIVO_VERSION__}`,
     introduction: 'A Windows keyboard mouse controller: three keys put the pointer anywhere on the screen and click there.',
     cards: () =>
       card([
