@@ -54,12 +54,12 @@ VirtualDesktop SimWorld::virtual_desktop() {
             static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
 }
 
-void SimWorld::record(nlohmann::json effect) {
+void SimWorld::record(nlohmann::ordered_json effect) {
     std::lock_guard lock(mutex);
     effects_.push_back(std::move(effect));
 }
 
-std::vector<nlohmann::json> SimWorld::take_effects() {
+std::vector<nlohmann::ordered_json> SimWorld::take_effects() {
     std::lock_guard lock(mutex);
     return std::exchange(effects_, {});
 }

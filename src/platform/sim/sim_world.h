@@ -76,9 +76,10 @@ public:
     VirtualDesktop virtual_desktop();
     void set_default_monitor();
 
-    // Effect lines, in the order they happened.
-    void record(nlohmann::json effect);
-    std::vector<nlohmann::json> take_effects();
+    // Effect lines, in the order they happened; each keeps its members in the order the program
+    // or the sim wrote them.
+    void record(nlohmann::ordered_json effect);
+    std::vector<nlohmann::ordered_json> take_effects();
 
     // Tasks posted to the main thread, run by whoever drives the world.
     void post_to_main(std::function<void()> task);
@@ -88,7 +89,7 @@ public:
     bool on_main_thread() const { return std::this_thread::get_id() == main_thread; }
 
 private:
-    std::vector<nlohmann::json> effects_;
+    std::vector<nlohmann::ordered_json> effects_;
     std::deque<std::function<void()>> main_tasks_;
 };
 
