@@ -50,6 +50,13 @@ def select_g_a_z(scenario):
         "button press 1 at 778 390", "button release 1 at 778 390"], lines
 
 
+def shown_window(display, title):
+    for window in display.window_ids(title):
+        if display.geometry(window)[4]:
+            return window
+    return None
+
+
 def tray_watcher_present(env):
     reply = run("gdbus", "call", "--session", "--dest", "org.freedesktop.DBus", "--object-path",
                 "/org/freedesktop/DBus", "--method", "org.freedesktop.DBus.NameHasOwner",
@@ -120,8 +127,9 @@ def test_a_combination_another_program_holds_stops_the_start_with_a_dialog(scena
         with open(app.config_file, "w") as file:
             json.dump({"activation_shortcut": "Ctrl+Alt+K", "launch_at_startup": False}, file)
         app.launch()
-        dialog = wait_until(lambda: app.window("Zentrivo"), timeout=20, what="the dialog")
-        wait_until(lambda: display.geometry(dialog)[4], what="the dialog shown")
+        # The tray's stand-in icon window bears the same name; the dialog is the one shown.
+        dialog = wait_until(lambda: shown_window(display, "Zentrivo"), timeout=20,
+                            what="the dialog shown")
         expected = ('Zentrivo could not start: "Ctrl+Alt+K" is already taken by another program '
                     '(X error BadAccess)')
         wait_until(lambda: expected in app.output(), what="the reason on standard error")
@@ -144,6 +152,8 @@ def test_in_a_wayland_session_it_says_so_and_serves_x11_applications(scenario):
     app.start()
     assert WAYLAND_NOTICE in app.output(), app.output()
     bring_settings_forward(display, app)
+    os.makedirs(SCREENSHOTS, exist_ok=True)
+    display.screenshot(os.path.join(SCREENSHOTS, "wayland-session-notice.png"))
     shown = display.select_text_at(*settings_point(app, NOTICE))
     assert shown.strip() == WAYLAND_NOTICE, repr(shown)
     select_g_a_z(scenario)

@@ -161,7 +161,7 @@ void SimDriver::write(const output_json& line) {
 }
 
 void SimDriver::answer(const output_json& line) {
-    for (const output_json& effect : sim_.world.take_effects()) {
+    for (const output_json& effect : sim_.world.take_effect_lines()) {
         write(effect);
     }
     write(line);

@@ -59,9 +59,14 @@ void SimWorld::record(nlohmann::ordered_json effect) {
     effects_.push_back(std::move(effect));
 }
 
-std::vector<nlohmann::ordered_json> SimWorld::take_effects() {
+std::vector<nlohmann::ordered_json> SimWorld::take_effect_lines() {
     std::lock_guard lock(mutex);
     return std::exchange(effects_, {});
+}
+
+std::vector<nlohmann::json> SimWorld::take_effects() {
+    const std::vector<nlohmann::ordered_json> lines = take_effect_lines();
+    return {lines.begin(), lines.end()};
 }
 
 void SimWorld::post_to_main(std::function<void()> task) {

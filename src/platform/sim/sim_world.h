@@ -79,7 +79,9 @@ public:
     // Effect lines, in the order they happened; each keeps its members in the order the program
     // or the sim wrote them.
     void record(nlohmann::ordered_json effect);
-    std::vector<nlohmann::ordered_json> take_effects();
+    std::vector<nlohmann::ordered_json> take_effect_lines();
+    // The same as plain JSON values, for comparisons that do not care about member order.
+    std::vector<nlohmann::json> take_effects();
 
     // Tasks posted to the main thread, run by whoever drives the world.
     void post_to_main(std::function<void()> task);
