@@ -1,11 +1,11 @@
 """Faults the program must survive and explain: no tray host, a settings folder it may not
-write, a start that cannot register its combination, a Wayland session, no display at all."""
+write, what an interrupted save left behind, a start that cannot register its combination, a
+Wayland session, no display at all."""
 
 import json
 import os
 import subprocess
 import sys
-import time
 
 from harness import run, run_file, wait_until
 
@@ -43,11 +43,27 @@ def select_g_a_z(scenario):
     scenario.window.focus_and_raise()
     display.move_pointer(100, 100)
     scenario.app.open_overlay_with_left_shift()
-    display.key("g", "a", "z")
-    wait_until(lambda: display.pointer() == (778, 390), what="the pointer at 778 390")
+    # At a person's pace: the overlay page draws each level before the next key.
+    display.key("g", "a", "z", delay=100)
+    wait_until(lambda: display.pointer() == (778, 390), timeout=15, what="the pointer at 778 390")
     lines = scenario.window.wait_for_buttons(2)
     assert [line for line in lines if line.startswith("button")] == [
         "button press 1 at 778 390", "button release 1 at 778 390"], lines
+
+
+def wait_for_text(read, wanted, what):
+    """Reads text from the screen until it is what the test wants: the page renders in its own
+    process, a moment after the input that asked for it."""
+    seen = []
+
+    def matches():
+        seen.append(read())
+        return wanted(seen[-1])
+
+    try:
+        wait_until(matches, timeout=15, interval=0.5, what=what)
+    except AssertionError as error:
+        raise AssertionError(f"{error}; last read: {seen[-1:]!r}") from None
 
 
 def shown_window(display, title):
@@ -102,11 +118,18 @@ def test_an_unwritable_settings_folder_refuses_the_save_and_keeps_the_file(scena
     try:
         app.start()
         bring_settings_forward(display, app)
-        display.move_pointer(*settings_point(app, SAVE_BUTTON))
-        display.xdotool("click", "1")
-        time.sleep(1.0)
-        message = display.select_text_at(*settings_point(app, SAVE_MESSAGE))
-        assert "Permission denied (os error 13)" in message, repr(message)
+
+        def save_and_read_the_footer():
+            # A click the page was not ready for is lost; saving again is harmless here.
+            display.move_pointer(*settings_point(app, SAVE_BUTTON))
+            display.xdotool("click", "1")
+            return display.select_text_at(*settings_point(app, SAVE_MESSAGE))
+
+        wait_for_text(save_and_read_the_footer,
+                      lambda text: "Permission denied (os error 13)" in text,
+                      "the refusal in the page's footer")
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        display.screenshot(os.path.join(SCREENSHOTS, "unwritable-settings-folder.png"))
         with open(app.config_file) as file:
             assert file.read() == saved
         assert sorted(os.listdir(folder)) == ["config.json"], os.listdir(folder)
@@ -114,6 +137,25 @@ def test_an_unwritable_settings_folder_refuses_the_save_and_keeps_the_file(scena
         select_g_a_z(scenario)
     finally:
         os.chmod(folder, 0o755)
+
+
+def test_a_save_removes_what_an_interrupted_save_left_and_nothing_else(scenario):
+    display, app = scenario.display, scenario.app
+    folder = os.path.dirname(app.config_file)
+    os.makedirs(folder)
+    # The temporary file of a save whose process was killed part-way, and a file of the user's.
+    ended = subprocess.Popen(["true"])
+    ended.wait()
+    leftover = f".config.json.tmp-{ended.pid}-0"
+    for name in (leftover, "notes.txt"):
+        with open(os.path.join(folder, name), "w") as file:
+            file.write('{"enabled": tr')
+    app.start()
+    bring_settings_forward(display, app)
+    display.move_pointer(*settings_point(app, SAVE_BUTTON))
+    display.xdotool("click", "1")
+    wait_until(lambda: os.path.exists(app.config_file), what="the settings saved")
+    assert sorted(os.listdir(folder)) == ["config.json", "notes.txt"], os.listdir(folder)
 
 
 def test_a_combination_another_program_holds_stops_the_start_with_a_dialog(scenario):
@@ -154,8 +196,8 @@ def test_in_a_wayland_session_it_says_so_and_serves_x11_applications(scenario):
     bring_settings_forward(display, app)
     os.makedirs(SCREENSHOTS, exist_ok=True)
     display.screenshot(os.path.join(SCREENSHOTS, "wayland-session-notice.png"))
-    shown = display.select_text_at(*settings_point(app, NOTICE))
-    assert shown.strip() == WAYLAND_NOTICE, repr(shown)
+    wait_for_text(lambda: display.select_text_at(*settings_point(app, NOTICE)),
+                  lambda text: text.strip() == WAYLAND_NOTICE, "the notice on the page")
     select_g_a_z(scenario)
 
 
@@ -180,6 +222,7 @@ def test_without_a_display_it_exits_with_a_clear_message_and_status_1(scenario):
 TESTS = [
     test_without_a_tray_host_everything_else_works,
     test_an_unwritable_settings_folder_refuses_the_save_and_keeps_the_file,
+    test_a_save_removes_what_an_interrupted_save_left_and_nothing_else,
     test_a_combination_another_program_holds_stops_the_start_with_a_dialog,
     test_in_a_wayland_session_it_says_so_and_serves_x11_applications,
     test_without_a_display_it_exits_with_a_clear_message_and_status_1,
