@@ -21,8 +21,8 @@ NO_TRAY = ("No tray is running on this desktop (no StatusNotifier watcher on the
 
 # Points of the settings page, from the settings window's top left corner (the page opens on
 # "Activation shortcuts"): the save button, the footer's message and the notice line on top.
-SAVE_BUTTON = (815, 628)
-SAVE_MESSAGE = (700, 628)
+SAVE_BUTTON = (815, 407)
+SAVE_MESSAGE = (700, 407)
 NOTICE = (420, 52)
 
 
