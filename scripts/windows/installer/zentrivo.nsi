@@ -60,6 +60,11 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 !define MUI_FINISHPAGE_RUN "$INSTDIR\${EXE}"
 !define MUI_FINISHPAGE_RUN_TEXT "Start ${PRODUCT} now"
 !define MUI_COMPONENTSPAGE_NODESC
+; The installer changes nothing of the system's, so the usual advice to close every other program
+; does not apply; only a running Zentrivo is closed, and the page says so.
+!define MUI_WELCOMEPAGE_TEXT "Setup will install ${PRODUCT} ${VERSION} for you alone; it needs no \
+    administrator rights.$\r$\n$\r$\nIf ${PRODUCT} is running, Setup closes it. Your settings \
+    are kept.$\r$\n$\r$\nClick Next to continue."
 
 !insertmacro MUI_PAGE_WELCOME
 !insertmacro MUI_PAGE_DIRECTORY
