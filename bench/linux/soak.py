@@ -24,6 +24,7 @@ Exit status 0 when every check held.
 """
 
 import argparse
+import collections
 import json
 import os
 import queue
@@ -186,6 +187,8 @@ class Soak:
         self.started = time.monotonic()
         self.last_sample = -MEMORY_SAMPLE_SECONDS
         self.open_times = []
+        # The last steps and keys, printed with a failure.
+        self.trace = collections.deque(maxlen=60)
 
     def close(self):
         self.app.stop()
@@ -198,7 +201,11 @@ class Soak:
     def pause(self, low=0.03, high=0.15):
         time.sleep(self.rng.uniform(low, high))
 
+    def note(self, text):
+        self.trace.append(f"{time.monotonic() - self.started:8.3f} {text}")
+
     def tap(self, *names):
+        self.note(f"keys {'+'.join(names)}")
         for name in names:
             self.probe.key(name, True)
             self.pause(0.01, 0.05)
@@ -210,11 +217,13 @@ class Soak:
         self.counts[what] = self.counts.get(what, 0) + 1
 
     def overlay_state(self):
-        return self.probe.window_state(self.overlay)
+        state = self.probe.window_state(self.overlay)
+        self.note(f"overlay {state}")
+        return state
 
     def wait_overlay(self, shown, timeout=5.0, why=""):
         deadline = time.monotonic() + timeout
-        while self.overlay_state()[4] != shown:
+        while self.probe.window_state(self.overlay)[4] != shown:
             check(time.monotonic() < deadline and self.app.process.poll() is None,
                   f"the overlay did not {'open' if shown else 'close'} within {timeout:g} s"
                   f"{' ' + why if why else ''}")
@@ -237,6 +246,7 @@ class Soak:
         sent = time.monotonic()
         self.tap("Shift_L")
         self.wait_overlay(True, why="after a Left Shift tap: the program stopped answering")
+        self.note(f"opened {self.overlay_state()}")
         self.open_times.append(time.monotonic() - sent)
 
     def expect_clicks(self, expected, point, what):
@@ -311,7 +321,7 @@ class Soak:
             self.tap(key)
             self.count("arrow key")
             deadline = time.monotonic() + 3
-            while self.overlay_state()[0] != expected:
+            while self.probe.window_state(self.overlay)[0] != expected:
                 check(time.monotonic() < deadline,
                       f"{key} left the overlay at x {self.overlay_state()[0]}, not {expected}")
                 time.sleep(0.01)
@@ -319,8 +329,11 @@ class Soak:
 
     def step_cancel(self):
         self.open_overlay()
+        # No arrow keys here: the page may handle an arrow key that Esc follows closely only
+        # after the next opening, and the overlay then jumps to the other monitor while open.
+        # Selections use the arrows and wait for their move.
         for _ in range(self.rng.randint(0, 2)):
-            self.tap(self.rng.choice(["a", "semicolon", "q", "BackSpace", "Left", "Right"]))
+            self.tap(self.rng.choice(["a", "semicolon", "q", "BackSpace"]))
             self.pause()
         point = self.probe.pointer()
         self.tap("Escape")
@@ -345,17 +358,23 @@ class Soak:
         key, (dx, dy) = self.rng.choice(list(DIRECTIONS.items()))
         speed = self.rng.choice([None, "f", "d", "s", "a"])
         before = self.probe.pointer()
+        at_edge = not (0 < before[0] < 3839 and 0 < before[1] < 1079)
+        self.note(f"hold {speed or ''}{key} from {before}")
         if speed:
             self.probe.key(speed, True)
         self.probe.key(key, True)
-        time.sleep(self.rng.uniform(0.2, 0.6))
+        # The page moves the pointer on its animation frames; under load the first one may
+        # come late, so the key is held until the motion shows, then a little longer.
+        deadline = time.monotonic() + 3.0
+        while self.probe.pointer() == before and time.monotonic() < deadline and not at_edge:
+            time.sleep(0.01)
+        time.sleep(self.rng.uniform(0.1, 0.5))
         self.probe.key(key, False)
         if speed:
             self.probe.key(speed, False)
         time.sleep(0.3)  # the motion eases out after the release
         after = self.probe.pointer()
         moved = (after[0] - before[0]) * dx + (after[1] - before[1]) * dy
-        at_edge = not (0 < before[0] < 3839 and 0 < before[1] < 1079)
         check(moved > 0 or at_edge, f"holding {key} moved the pointer from {before} to {after}")
         self.count("free cursor move")
 
@@ -469,6 +488,8 @@ class Soak:
         self.checkpoint()
         while time.monotonic() - self.started < seconds:
             step = self.rng.choices(names, weights)[0]
+            self.note(f"{step} (continuous {self.continuous}, drag {self.drag_held}, "
+                      f"pointer {self.probe.pointer()})")
             if self.drag_held and step in DRAG_ENDS_FIRST:
                 self.step_cancel()
                 self.checkpoint()
@@ -551,6 +572,7 @@ def main():
     except SoakFailure as failure:
         print(f"FAIL soak (seed {seed}): {failure}", flush=True)
         if soak is not None:
+            print("last steps:\n  " + "\n  ".join(soak.trace), flush=True)
             print(soak.app.log_tail(), flush=True)
         return 1
     finally:

@@ -7,7 +7,9 @@ import os
 import sys
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "e2e"))
-from harness import Zentrivo, run_file, wait_until  # noqa: E402
+from harness import Zentrivo, run, run_file, wait_until  # noqa: E402
+
+UNPACKED = os.path.abspath(sys.argv[2]) if len(sys.argv) > 2 else ""
 
 
 def test_left_shift_g_a_z_moves_to_778_390_and_clicks_once(scenario):
@@ -20,6 +22,16 @@ def test_left_shift_g_a_z_moves_to_778_390_and_clicks_once(scenario):
     assert buttons == ["button press 1 at 778 390", "button release 1 at 778 390"], lines
     scenario.app.wait_overlay_hidden()
     assert scenario.display.focused_window() == scenario.window.id
+
+
+def test_the_menu_entry_claims_the_programs_windows(scenario):
+    # Desktops tie a window to its menu entry (name, icon) by the class in WM_CLASS.
+    with open(os.path.join(UNPACKED, "usr/share/applications/app.zentrivo.desktop.desktop")) as f:
+        entry = dict(line.split("=", 1) for line in f.read().splitlines() if "=" in line)
+    for title in ("Zentrivo Settings", "Zentrivo Overlay"):
+        window = scenario.app.window(title)
+        wm_class = run("xprop", "-id", str(window), "WM_CLASS", env=scenario.display.env)
+        assert wm_class.endswith(f'", "{entry["StartupWMClass"]}"'), (title, wm_class, entry)
 
 
 def test_launch_at_sign_in_starts_the_program_from_where_it_is_installed(scenario):
@@ -46,8 +58,9 @@ def test_launch_at_sign_in_starts_the_program_from_where_it_is_installed(scenari
 
 
 if __name__ == "__main__":
-    build, unpacked = sys.argv[1], os.path.abspath(sys.argv[2])
+    build = sys.argv[1]
     tests = [test_left_shift_g_a_z_moves_to_778_390_and_clicks_once,
+             test_the_menu_entry_claims_the_programs_windows,
              test_launch_at_sign_in_starts_the_program_from_where_it_is_installed]
-    sys.exit(1 if run_file(tests, build, program=os.path.join(unpacked, "usr/bin/zentrivo"))[1]
+    sys.exit(1 if run_file(tests, build, program=os.path.join(UNPACKED, "usr/bin/zentrivo"))[1]
              else 0)

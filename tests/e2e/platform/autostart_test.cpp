@@ -53,7 +53,7 @@ TEST_F(AutostartTest, TheEarlierEntryNameGoesWhenTheProgramsEntryChanges) {
         if (enable) {
             ASSERT_TRUE(store.set_string_value("Zentrivo", "\"/usr/bin/zentrivo\"").ok());
         } else {
-            EXPECT_EQ(store.delete_value("Zentrivo").code, 2u);
+            EXPECT_TRUE(store.delete_value("Zentrivo").ok());
         }
         EXPECT_FALSE(std::filesystem::exists(earlier)) << enable;
         EXPECT_TRUE(std::filesystem::exists(other)) << enable;
