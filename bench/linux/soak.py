@@ -11,7 +11,7 @@ continuous mode switched on or off in the settings file; a save from the setting
 pointer moves; ordinary typing into the focused recording window.
 
 Checked after every step: the program still runs and the overlay opens when asked (it keeps
-answering); every selection put the pointer on its resolved point and produced exactly its
+answering, within 10 s); every selection put the pointer on its resolved point and produced exactly its
 clicks; every key the recording window saw pressed was also released, and the server holds no
 key down; no pointer button is held unless a drag ("down") is under way, and the recording
 window saw the same; the overlay never has the keyboard focus, and typing reaches the window.
@@ -71,6 +71,10 @@ DIRECTIONS = {"l": (1, 0), "j": (-1, 0), "k": (0, 1), "i": (0, -1)}
 TYPING = list("abcdefghijklmnopqrstuvwxyz0123456789") + [
     "space", "Return", "BackSpace", "Escape", "Tab", "minus", "comma", "period", "Up", "Down",
     "Left", "Right"]
+# How long the program may take to answer a key or a click. This is no latency goal (bench.py
+# measures those): on a loaded machine WebKit's processes can lag by seconds, and the soak is
+# after what never comes.
+ANSWER_SECONDS = 10.0
 # Where the settings page puts its save button, from the settings window's top left corner.
 SAVE_BUTTON = (815, 628)
 # Steps that start by ending a drag: with the left button held they would mean something else.
@@ -149,7 +153,7 @@ class Recording:
                 self.buttons_down.discard(button)
             self.button_events.append((words[1], button, x, y))
 
-    def take_buttons(self, count, timeout=5.0, quiet=0.25):
+    def take_buttons(self, count, timeout=ANSWER_SECONDS, quiet=0.25):
         """Waits until `count` button events arrived (then a quiet time for any extra ones)
         and answers every button event since the last call."""
         deadline = time.monotonic() + timeout
@@ -169,31 +173,38 @@ class Recording:
 class Soak:
     def __init__(self, build, program, rng):
         self.rng = rng
+        # The last steps and keys, printed with a failure.
+        self.trace = collections.deque(maxlen=60)
+        self.started = time.monotonic()
         self.display = VirtualDisplay("3840x1080", MONITORS)
-        self.window = TestWindow(self.display, os.path.join(build, "tests/e2e/zentrivo-test-window"))
-        self.recording = Recording(self.window)
-        self.app = Zentrivo(self.display, program)
-        self.probe = XProbe(self.display.env["DISPLAY"])
-        self.app.start()
-        self.overlay = self.app.window("Zentrivo Overlay")
-        self.settings = self.app.window("Zentrivo Settings")
-        self.focus_recording_window()
+        self.window = self.app = self.probe = None
+        try:
+            self.window = TestWindow(self.display,
+                                     os.path.join(build, "tests/e2e/zentrivo-test-window"))
+            self.recording = Recording(self.window)
+            self.app = Zentrivo(self.display, program)
+            self.probe = XProbe(self.display.env["DISPLAY"])
+            self.app.start()
+            self.overlay = self.app.window("Zentrivo Overlay")
+            self.settings = self.app.window("Zentrivo Settings")
+            self.focus_recording_window()
+        except BaseException:
+            self.close()
+            raise
+        self.ready_seconds = None
         self.continuous = False
         self.drag_held = False
         self.counts = {}
         self.selections = 0
         self.checkpoints = 0
         self.memory = []  # (seconds since start, selections, PSS MB, USS MB)
-        self.started = time.monotonic()
         self.last_sample = -MEMORY_SAMPLE_SECONDS
         self.open_times = []
-        # The last steps and keys, printed with a failure.
-        self.trace = collections.deque(maxlen=60)
 
     def close(self):
-        self.app.stop()
-        self.probe.close()
-        self.window.stop()
+        for part in (self.app, self.probe, self.window):
+            if part is not None:
+                part.stop() if hasattr(part, "stop") else part.close()
         self.display.stop()
 
     # ------------------------------------------------------------------------- small parts
@@ -221,7 +232,7 @@ class Soak:
         self.note(f"overlay {state}")
         return state
 
-    def wait_overlay(self, shown, timeout=5.0, why=""):
+    def wait_overlay(self, shown, timeout=ANSWER_SECONDS, why=""):
         deadline = time.monotonic() + timeout
         while self.probe.window_state(self.overlay)[4] != shown:
             check(time.monotonic() < deadline and self.app.process.poll() is None,
@@ -229,7 +240,7 @@ class Soak:
                   f"{' ' + why if why else ''}")
             time.sleep(0.01)
 
-    def wait_pointer(self, point, timeout=3.0, why=""):
+    def wait_pointer(self, point, timeout=ANSWER_SECONDS, why=""):
         deadline = time.monotonic() + timeout
         while self.probe.pointer() != point:
             check(time.monotonic() < deadline,
@@ -258,6 +269,38 @@ class Soak:
         if self.drag_held:
             self.expect_clicks([("release", 1)], point, "Esc during a drag")
             self.drag_held = False
+
+    def wait_until_answering(self, timeout=60.0):
+        """Seconds until a whole selection works, tried again and again from the start: on a
+        loaded machine the pages may still be loading when the windows are up. Answers the
+        time it took, or fails once `timeout` has passed."""
+        started = time.monotonic()
+        while time.monotonic() - started < timeout:
+            self.probe.move(960, 540)
+            self.tap("Shift_L")
+            if self.poll(lambda: self.probe.window_state(self.overlay)[4], 5.0):
+                x, y, width, height, _ = self.probe.window_state(self.overlay)
+                self.tap("g")
+                self.tap("a")
+                self.tap("Alt_L", "z")
+                point = resolve_grid_point((x, y, width, height), "G", "A", "Z")
+                if self.poll(lambda: self.probe.pointer() == point, 5.0):
+                    self.wait_overlay(False, why="after the first selection")
+                    self.recording.drain(quiet=0.3)
+                    return time.monotonic() - started
+                self.tap("Escape")
+                self.wait_overlay(False, why="after Esc")
+            time.sleep(1.0)
+        raise SoakFailure(f"no selection worked within {timeout:g} s of the start")
+
+    @staticmethod
+    def poll(condition, timeout):
+        deadline = time.monotonic() + timeout
+        while time.monotonic() < deadline:
+            if condition():
+                return True
+            time.sleep(0.02)
+        return False
 
     # ------------------------------------------------------------------------------ steps
 
@@ -320,7 +363,7 @@ class Soak:
             expected = max(0, left - 1920) if key == "Left" else min(1920, left + 1920)
             self.tap(key)
             self.count("arrow key")
-            deadline = time.monotonic() + 3
+            deadline = time.monotonic() + ANSWER_SECONDS
             while self.probe.window_state(self.overlay)[0] != expected:
                 check(time.monotonic() < deadline,
                       f"{key} left the overlay at x {self.overlay_state()[0]}, not {expected}")
@@ -365,7 +408,7 @@ class Soak:
         self.probe.key(key, True)
         # The page moves the pointer on its animation frames; under load the first one may
         # come late, so the key is held until the motion shows, then a little longer.
-        deadline = time.monotonic() + 3.0
+        deadline = time.monotonic() + ANSWER_SECONDS
         while self.probe.pointer() == before and time.monotonic() < deadline and not at_edge:
             time.sleep(0.01)
         time.sleep(self.rng.uniform(0.1, 0.5))
@@ -436,7 +479,7 @@ class Soak:
         self.display.xdotool("windowfocus", "--sync", str(self.settings))
         self.probe.move(left + SAVE_BUTTON[0], top + SAVE_BUTTON[1])
         self.display.xdotool("click", "1")
-        deadline = time.monotonic() + 5
+        deadline = time.monotonic() + ANSWER_SECONDS
         while not os.path.exists(path) or os.stat(path).st_ino == before:
             check(time.monotonic() < deadline, "Save in the settings page wrote no file")
             time.sleep(0.05)
@@ -485,6 +528,8 @@ class Soak:
     def run(self, seconds, progress):
         names = [name for name, _ in self.STEPS]
         weights = [weight for _, weight in self.STEPS]
+        self.ready_seconds = self.wait_until_answering()
+        self.started = time.monotonic()
         self.checkpoint()
         while time.monotonic() - self.started < seconds:
             step = self.rng.choices(names, weights)[0]
@@ -579,6 +624,8 @@ def main():
         if soak is not None:
             soak.close()
     elapsed = time.monotonic() - soak.started
+    print(f"first whole selection worked {soak.ready_seconds:.1f} s after the windows were up "
+          "and 3 s more")
     print(f"{elapsed / 60:.1f} minutes, {soak.selections} selections, "
           f"{soak.checkpoints} checkpoints passed")
     for what, number in sorted(soak.counts.items()):
