@@ -202,9 +202,11 @@ class Soak:
         self.open_times = []
 
     def close(self):
-        for part in (self.app, self.probe, self.window):
+        for part in (self.app, self.window):
             if part is not None:
-                part.stop() if hasattr(part, "stop") else part.close()
+                part.stop()
+        if self.probe is not None:
+            self.probe.close()
         self.display.stop()
 
     # ------------------------------------------------------------------------- small parts
