@@ -187,6 +187,7 @@ class Soak:
             self.app.start()
             self.overlay = self.app.window("Zentrivo Overlay")
             self.settings = self.app.window("Zentrivo Settings")
+            self.probe.watch_mapping(self.overlay)
             self.focus_recording_window()
         except BaseException:
             self.close()
@@ -241,6 +242,16 @@ class Soak:
                   f"the overlay did not {'open' if shown else 'close'} within {timeout:g} s"
                   f"{' ' + why if why else ''}")
             time.sleep(0.01)
+
+    def wait_mapping(self, expected, why):
+        """Waits until the overlay was hidden and shown as `expected` since the last look."""
+        seen = []
+        deadline = time.monotonic() + ANSWER_SECONDS
+        while seen[-len(expected):] != expected:
+            check(time.monotonic() < deadline and self.app.process.poll() is None,
+                  f"the overlay was only {seen or 'not'} hidden and shown, not {expected} {why}")
+            time.sleep(0.01)
+            seen += self.probe.mapping_changes()
 
     def wait_pointer(self, point, timeout=ANSWER_SECONDS, why=""):
         deadline = time.monotonic() + timeout
@@ -313,10 +324,9 @@ class Soak:
             if not self.continuous:
                 self.wait_overlay(False, why="after the action")
                 return
-            # The overlay hides for the action and shows again; after "move" nothing tells
-            # the two apart from outside, so wait as a person would.
-            time.sleep(0.3)
-            self.wait_overlay(True, why="again in continuous mode")
+            # The overlay hides for the action and shows again; keys typed before it did
+            # would be reset by the showing.
+            self.wait_mapping(["unmap", "map"], why="again in continuous mode")
             if self.rng.random() < 0.5:
                 point = self.probe.pointer()
                 self.tap("Escape")
@@ -347,6 +357,7 @@ class Soak:
                      for name in self.rng.choice(ACTIONS[action])]
         x, y, width, height, _ = self.overlay_state()
         point = resolve_grid_point((x, y, width, height), region, target, precision)
+        self.probe.mapping_changes()
         self.tap(*modifiers, KEYSYMS.get(precision, precision.lower()))
         self.wait_pointer(point, why=f"after {region}{target}{precision} with {modifiers}")
         clicks = CLICKS.get(action, [("release", 1)] if self.drag_held else [])
@@ -426,10 +437,11 @@ class Soak:
     def free_cursor_action(self):
         key = self.rng.choice(list(FREE_CURSOR_ACTIONS))
         point = self.probe.pointer()
+        self.probe.mapping_changes()
         self.tap(key)
         self.expect_clicks(FREE_CURSOR_ACTIONS[key], point, f"{key} in free cursor mode")
-        # A click or a scroll shows free cursor mode again.
-        self.wait_overlay(True, why=f"after {key} in free cursor mode")
+        # A click or a scroll hides free cursor mode and shows it again.
+        self.wait_mapping(["unmap", "map"], why=f"after {key} in free cursor mode")
         time.sleep(0.1)
         self.count("free cursor click or scroll")
 

@@ -29,6 +29,9 @@ _x11.XGetImage.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes
 _x11.XDestroyImage.argtypes = [ctypes.c_void_p]
 _x11.XFree.argtypes = [ctypes.c_void_p]
 _x11.XGetWindowAttributes.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_void_p]
+_x11.XSelectInput.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_long]
+_x11.XPending.argtypes = [ctypes.c_void_p]
+_x11.XNextEvent.argtypes = [ctypes.c_void_p, ctypes.c_void_p]
 _x11.XQueryKeymap.argtypes = [ctypes.c_void_p, ctypes.c_char * 32]
 _x11.XGetInputFocus.argtypes = [ctypes.c_void_p, ctypes.POINTER(ctypes.c_ulong),
                                 ctypes.POINTER(ctypes.c_int)]
@@ -126,11 +129,31 @@ class XProbe:
         return (attributes.x, attributes.y, attributes.width, attributes.height,
                 attributes.map_state == _IS_VIEWABLE)
 
+    def watch_mapping(self, window):
+        """Starts recording each time the window is shown or hidden (see mapping_changes)."""
+        _x11.XSelectInput(self.display, window, _STRUCTURE_NOTIFY_MASK)
+        _x11.XSync(self.display, 0)
+
+    def mapping_changes(self):
+        """"map" or "unmap" for each showing or hiding of a watched window since the last call,
+        in order; a change too short to be seen by polling is still counted."""
+        _x11.XSync(self.display, 0)
+        changes = []
+        event = (ctypes.c_long * 24)()  # the XEvent union is 24 longs
+        while _x11.XPending(self.display):
+            _x11.XNextEvent(self.display, event)
+            kind = ctypes.cast(event, ctypes.POINTER(ctypes.c_int))[0]
+            if kind in _MAPPING_EVENTS:
+                changes.append(_MAPPING_EVENTS[kind])
+        return changes
+
     def close(self):
         _x11.XCloseDisplay(self.display)
 
 
 _IS_VIEWABLE = 2
+_STRUCTURE_NOTIFY_MASK = 1 << 17
+_MAPPING_EVENTS = {18: "unmap", 19: "map"}
 
 
 class _WindowAttributes(ctypes.Structure):
