@@ -5,7 +5,7 @@
 # (without a build folder, scripts/linux/package.sh builds build/linux-release itself).
 set -uo pipefail
 root="$(cd "$(dirname "$0")/../.." && pwd)"
-cd "$root"
+cd "$root" || exit 1
 failed=0
 fail() {
     echo "FAIL $*"
