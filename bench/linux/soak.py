@@ -2,7 +2,7 @@
 would use it, at random, on two monitors under Xvfb with xcompmgr, and after every step the
 script checks that nothing was left behind.
 
-Usage: soak.py <build-dir> [--minutes 2] [--seed N] [--program PATH]
+Usage: soak.py <build-dir> [--minutes 2] [--seed N] [--program PATH] [--keep-going]
 
 The steps, chosen at random: a three-key selection with every modifier combination (left or
 right modifier keys), sometimes with Backspace or the arrow keys on the way; a selection given
@@ -193,6 +193,8 @@ class Soak:
             self.close()
             raise
         self.ready_seconds = None
+        self.keep_going = False
+        self.failures = []  # (seconds, what, tray menu, seconds until it answered, last steps)
         self.continuous = False
         self.drag_held = False
         self.counts = {}
@@ -525,6 +527,35 @@ class Soak:
         check(not self.overlay_state()[4], "the overlay stayed open")
         self.checkpoints += 1
 
+    def recover(self, failure):
+        """Notes a failure with what the program does next, and brings the session back to a
+        known state: the program must end the overlay, answer its tray menu and do a whole
+        selection again within a minute, or the soak ends."""
+        at = time.monotonic() - self.started
+        check(self.app.process.poll() is None,
+              f"the program ended with status {self.app.process.returncode}")
+        try:
+            self.app.tray_items()
+            tray = "answers"
+        except Exception as error:  # noqa: BLE001 - any way of not answering is the finding
+            tray = f"does not answer ({error})"
+        for name in self.probe.keys_down():
+            self.probe.key(name, False)
+        if self.probe.window_state(self.overlay)[4]:
+            self.tap("Escape")
+            self.wait_overlay(False, why="after Esc, following a failure")
+        self.focus_recording_window()
+        self.recording.drain(quiet=0.3)
+        self.recording.keys_down.clear()
+        self.recording.button_events.clear()
+        self.probe.mapping_changes()
+        again = self.wait_until_answering()
+        self.drag_held = False
+        self.recording.buttons_down = set(self.probe.buttons_down())
+        self.failures.append((at, str(failure), tray, again, list(self.trace)[-30:]))
+        print(f"  failure at {at:.0f} s: {failure}; tray menu {tray}; a whole selection worked "
+              f"again {again:.1f} s later", flush=True)
+
     def sample_memory(self, force=False):
         elapsed = time.monotonic() - self.started
         if force or elapsed - self.last_sample >= MEMORY_SAMPLE_SECONDS:
@@ -549,11 +580,16 @@ class Soak:
             step = self.rng.choices(names, weights)[0]
             self.note(f"{step} (continuous {self.continuous}, drag {self.drag_held}, "
                       f"pointer {self.probe.pointer()})")
-            if self.drag_held and step in DRAG_ENDS_FIRST:
-                self.step_cancel()
+            try:
+                if self.drag_held and step in DRAG_ENDS_FIRST:
+                    self.step_cancel()
+                    self.checkpoint()
+                getattr(self, step)()
                 self.checkpoint()
-            getattr(self, step)()
-            self.checkpoint()
+            except SoakFailure as failure:
+                if not self.keep_going:
+                    raise
+                self.recover(failure)
             self.sample_memory()
             progress(self)
         if self.drag_held:
@@ -609,6 +645,9 @@ def main():
     parser.add_argument("--minutes", type=float, default=2.0)
     parser.add_argument("--seed", type=int, default=None)
     parser.add_argument("--program", help="the program to run (default: the build's own)")
+    parser.add_argument("--keep-going", action="store_true",
+                        help="note a failed check, bring the session back and go on (the run "
+                        "still fails at the end)")
     options = parser.parse_args()
     seed = options.seed if options.seed is not None else random.randrange(1 << 31)
     build = os.path.abspath(options.build)
@@ -627,6 +666,7 @@ def main():
     soak = None
     try:
         soak = Soak(build, program, random.Random(seed))
+        soak.keep_going = options.keep_going
         soak.run(options.minutes * 60, progress)
     except SoakFailure as failure:
         print(f"FAIL soak (seed {seed}): {failure}", flush=True)
@@ -653,6 +693,12 @@ def main():
     print(text)
     print("memory samples (s/selections/PSS MB/USS MB): " +
           " ".join(f"{s:.0f}/{n}/{pss:.1f}/{uss:.1f}" for s, n, pss, uss in soak.memory))
+    for at, what, tray, again, steps in soak.failures:
+        print(f"failure at {at:.0f} s: {what}\n  tray menu {tray}; a whole selection worked "
+              f"again {again:.1f} s later; last steps:\n    " + "\n    ".join(steps))
+    if soak.failures:
+        print(f"FAIL soak: {len(soak.failures)} failed checks", flush=True)
+        return 1
     print("PASS soak" if passed else "FAIL soak: PSS grows too fast", flush=True)
     return 0 if passed else 1
 
