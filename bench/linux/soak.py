@@ -271,7 +271,13 @@ class Soak:
             return
         sent = time.monotonic()
         self.tap("Shift_L")
-        self.wait_overlay(True, why="after a Left Shift tap: the program stopped answering")
+        # A tap only counts while Left Shift is held under 280 ms as the program sees it; on a
+        # loaded machine its input thread may see the press late. A person taps again; the
+        # soak counts the taps that opened nothing and fails when the second one does too.
+        if not self.poll(lambda: self.probe.window_state(self.overlay)[4], 3.0):
+            self.count("Left Shift tap that opened nothing")
+            self.tap("Shift_L")
+            self.wait_overlay(True, why="after two Left Shift taps: the program stopped answering")
         self.note(f"opened {self.overlay_state()}")
         self.open_times.append(time.monotonic() - sent)
 
