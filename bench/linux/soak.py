@@ -421,7 +421,7 @@ class Soak:
     def free_cursor_move(self):
         key, (dx, dy) = self.rng.choice(list(DIRECTIONS.items()))
         speed = self.rng.choice([None, "f", "d", "s", "a"])
-        before = self.probe.pointer()
+        before = self.settled_pointer()
         at_edge = not (0 < before[0] < 3839 and 0 < before[1] < 1079)
         self.note(f"hold {speed or ''}{key} from {before}")
         if speed:
@@ -442,9 +442,21 @@ class Soak:
         check(moved > 0 or at_edge, f"holding {key} moved the pointer from {before} to {after}")
         self.count("free cursor move")
 
+    def settled_pointer(self, still=0.3):
+        """The pointer once the free cursor motion has eased out: unmoved for `still` s."""
+        point, since = self.probe.pointer(), time.monotonic()
+        deadline = since + ANSWER_SECONDS
+        while time.monotonic() - since < still:
+            check(time.monotonic() < deadline, "the pointer kept moving with no key held")
+            time.sleep(0.02)
+            now = self.probe.pointer()
+            if now != point:
+                point, since = now, time.monotonic()
+        return point
+
     def free_cursor_action(self):
         key = self.rng.choice(list(FREE_CURSOR_ACTIONS))
-        point = self.probe.pointer()
+        point = self.settled_pointer()
         self.probe.mapping_changes()
         self.tap(key)
         self.expect_clicks(FREE_CURSOR_ACTIONS[key], point, f"{key} in free cursor mode")
