@@ -37,6 +37,8 @@ HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 from bench import memory_mb, process_tree  # noqa: E402
 from harness import TestWindow, VirtualDisplay, Zentrivo  # noqa: E402
+# Where the settings page puts its save button, from the settings window's top left corner.
+from test_selection import SAVE_BUTTON  # noqa: E402
 from xprobe import XProbe  # noqa: E402
 
 MONITORS = [("left", 0, 0, 1920, 1080), ("right", 1920, 0, 1920, 1080)]
@@ -75,8 +77,6 @@ TYPING = list("abcdefghijklmnopqrstuvwxyz0123456789") + [
 # measures those): on a loaded machine WebKit's processes can lag by seconds, and the soak is
 # after what never comes.
 ANSWER_SECONDS = 10.0
-# Where the settings page puts its save button, from the settings window's top left corner.
-SAVE_BUTTON = (815, 628)
 # Steps that start by ending a drag: with the left button held they would mean something else.
 DRAG_ENDS_FIRST = {"step_free_cursor", "step_typing", "step_save"}
 MEMORY_SAMPLE_SECONDS = 5.0
