@@ -17,9 +17,9 @@ key down; no pointer button is held unless a drag ("down") is under way, and the
 window saw the same; the overlay never has the keyboard focus, and typing reaches the window.
 PSS (summed over the program and its WebKit processes) is sampled every five seconds. Single
 samples swing by tens of MB with WebKit's garbage collection, so growth is taken between the
-lowest samples of the first window after the first minute and of the last window (up to a
-minute each); it must stay under 10 MB per 1,000 selections in between, plus 5 MB for the noise
-of those minima. USS is reported beside it.
+lowest samples of the first window after the first minute and of the last window (up to five
+minutes each); it must stay under 10 MB per 1,000 selections in between, plus 60 MB for the
+plateaus WebKit holds for minutes at a time. The rate itself is printed, and USS beside it.
 Exit status 0 when every check held.
 """
 
@@ -81,8 +81,11 @@ ANSWER_SECONDS = 10.0
 DRAG_ENDS_FIRST = {"step_free_cursor", "step_typing", "step_save"}
 MEMORY_SAMPLE_SECONDS = 5.0
 PSS_LIMIT_MB_PER_1000 = 10.0
-# How far the lowest samples of two quiet windows differ without any leak (measured: 2 to 4 MB).
-MINIMUM_NOISE_MB = 5.0
+# How far the lowest samples of two windows may differ without any leak: WebKit's processes sit
+# on plateaus up to about 55 MB above their floor for minutes at a time (a 30-minute run here:
+# PSS samples 176 to 289 MB, USS 127 to 163 MB), and a window of a short run can fall on one.
+# A short run therefore catches a gross leak only; a long run gives the rate itself.
+MINIMUM_NOISE_MB = 60.0
 
 
 def private_mb(pids):
@@ -629,7 +632,7 @@ def memory_verdict(memory):
     later = [sample for sample in memory if sample[0] >= 60]
     if not later or later[-1][0] - later[0][0] < 2 * MEMORY_SAMPLE_SECONDS * 3:
         return "too short to judge the growth after the first minute", True
-    window = min(60.0, (later[-1][0] - later[0][0]) / 2)
+    window = min(300.0, (later[-1][0] - later[0][0]) / 2)
     first = [sample for sample in later if sample[0] < later[0][0] + window]
     last = [sample for sample in later if sample[0] > later[-1][0] - window]
     lines = []
@@ -648,7 +651,9 @@ def memory_verdict(memory):
             allowed = PSS_LIMIT_MB_PER_1000 * selections / 1000 + MINIMUM_NOISE_MB
             passed = growth < allowed
             lines.append(f"PSS limit: {PSS_LIMIT_MB_PER_1000:g} MB per 1,000 selections "
-                         f"+ {MINIMUM_NOISE_MB:g} MB = {allowed:.1f} MB for this run")
+                         f"+ {MINIMUM_NOISE_MB:g} MB = {allowed:.1f} MB for this run; the rate "
+                         f"alone is {'within' if per_1000 < PSS_LIMIT_MB_PER_1000 else 'over'}"
+                         f" {PSS_LIMIT_MB_PER_1000:g} MB per 1,000")
     return "\n".join(lines), passed
 
 
