@@ -60,6 +60,7 @@ void PageWindow::build_window(const WindowDefinition& definition) {
     if (definition.centered) {
         gtk_window_set_position(gtk_window, GTK_WIN_POS_CENTER);
     }
+    transparent_ = definition.transparent;
     if (definition.transparent) {
         if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
             gtk_widget_set_visual(window, visual);
@@ -122,7 +123,28 @@ void PageWindow::run_script(const std::string& script) {
         webkit_web_view_evaluate_javascript(view_, script.c_str(),
                                             static_cast<gssize>(script.size()), nullptr, nullptr,
                                             nullptr, nullptr, nullptr);
+        // What a script changes, the page repaints after it: into a new store.
+        renew_backing_store();
     }
+}
+
+// WebKit's software drawing keeps the page's picture in a store of its own and blends every
+// repainted area over what the store already holds. An opaque page repaints every pixel it
+// changes, but where a transparent page becomes transparent again the old picture stays, so
+// each overlay level would be drawn over the previous one. A new view size gives a new, empty
+// store that the page then paints whole: the view's height flips between the window's height
+// and the neighbouring one with the same even part (1080 and 1081), and the overlay page lays
+// out both alike, because it rounds its height down to an even number of pixels.
+void PageWindow::renew_backing_store() {
+    GtkWidget* window = window_.get();
+    if (!transparent_ || !gtk_widget_get_realized(window)) {
+        return;
+    }
+    height_flipped_ = !height_flipped_;
+    const int height = gtk_widget_get_allocated_height(window);
+    GtkAllocation allocation{0, 0, gtk_widget_get_allocated_width(window),
+                             height_flipped_ ? height ^ 1 : height};
+    gtk_widget_size_allocate(GTK_WIDGET(view_), &allocation);
 }
 
 void PageWindow::request_focus() {
@@ -228,6 +250,8 @@ void PageWindow::on_destroy(GtkWidget*, gpointer self) {
 
 gboolean PageWindow::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {
     auto* page = static_cast<PageWindow*>(self);
+    // The store may still hold the picture from before the window was hidden.
+    page->renew_backing_store();
     if (page->focus_pending_) {
         page->focus_pending_ = false;
         if (GdkWindow* native = gtk_widget_get_window(widget)) {

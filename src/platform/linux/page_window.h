@@ -68,6 +68,7 @@ private:
     void build_window(const WindowDefinition& definition);
     void build_view(const WindowDefinition& definition, WebKitWebContext* context);
     void answer(JSCValue* message, WebKitScriptMessageReply* reply);
+    void renew_backing_store();
 
     std::string label_;
     PageWindowEvents& events_;
@@ -77,6 +78,9 @@ private:
     WebKitWebView* view_ = nullptr;
     bool destroyed_ = false;
     bool focus_pending_ = false;
+    // A transparent page's view is one pixel off the window's height every other renewal.
+    bool transparent_ = false;
+    bool height_flipped_ = false;
 };
 
 } // namespace zentrivo::linux_desktop
