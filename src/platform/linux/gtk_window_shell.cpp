@@ -90,7 +90,15 @@ Status GtkWindowShell::create_window(const WindowDefinition& definition) {
         return failure("the window shell has not started");
     }
     windows_.erase(definition.label);
-    auto window = std::make_unique<PageWindow>(definition, context_, *this);
+    // Both pages come from the same bundle: one web process serves them all.
+    WebKitWebView* related = nullptr;
+    for (const auto& [label, existing] : windows_) {
+        if (existing->alive()) {
+            related = existing->view();
+            break;
+        }
+    }
+    auto window = std::make_unique<PageWindow>(definition, context_, related, *this);
     PageWindow* page = window.get();
     windows_.emplace(definition.label, std::move(window));
     set_visible_state(definition.label, false);

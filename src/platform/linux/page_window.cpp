@@ -20,10 +20,10 @@ void reply_error(WebKitScriptMessageReply* reply, const std::string& text) {
 } // namespace
 
 PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
-                       PageWindowEvents& events)
+                       WebKitWebView* related, PageWindowEvents& events)
     : label_(definition.label), events_(events) {
     build_window(definition);
-    build_view(definition, context);
+    build_view(definition, context, related);
     // The X window exists from the start, hidden: the first show then only maps it.
     gtk_widget_realize(window_.get());
     webkit_web_view_load_uri(view_, bundle_uri(definition.page).c_str());
@@ -76,7 +76,8 @@ void PageWindow::build_window(const WindowDefinition& definition) {
     g_signal_connect(window, "map-event", G_CALLBACK(&PageWindow::on_map), this);
 }
 
-void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext* context) {
+void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext* context,
+                            WebKitWebView* related) {
     content_manager_.reset(webkit_user_content_manager_new());
     const std::string script = bridge_script(label_);
     struct UserScriptUnref {
@@ -100,9 +101,14 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
     webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                         "user-content-manager", content_manager_.get(), "settings",
-                                         settings.get(), nullptr));
+    // A related view takes its web context from the view it is related to.
+    view_ = related != nullptr
+                ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                               "user-content-manager", content_manager_.get(),
+                                               "settings", settings.get(), nullptr))
+                : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                               "user-content-manager", content_manager_.get(),
+                                               "settings", settings.get(), nullptr));
     if (definition.transparent) {
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(view_, &clear);

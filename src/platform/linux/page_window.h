@@ -34,8 +34,9 @@ public:
 // permission, and every command is checked against the address of the page that sent it.
 class PageWindow {
 public:
+    // With a related view the page shares that view's web process instead of starting one.
     PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
-               PageWindowEvents& events);
+               WebKitWebView* related, PageWindowEvents& events);
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;
     ~PageWindow();
@@ -66,7 +67,8 @@ private:
     static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer self);
 
     void build_window(const WindowDefinition& definition);
-    void build_view(const WindowDefinition& definition, WebKitWebContext* context);
+    void build_view(const WindowDefinition& definition, WebKitWebContext* context,
+                    WebKitWebView* related);
     void answer(JSCValue* message, WebKitScriptMessageReply* reply);
     void renew_backing_store();
 
