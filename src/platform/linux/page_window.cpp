@@ -124,13 +124,15 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
     gtk_widget_show(GTK_WIDGET(view_));
 }
 
-void PageWindow::run_script(const std::string& script) {
+void PageWindow::run_script(const std::string& script, bool may_change_picture) {
     if (!destroyed_) {
         webkit_web_view_evaluate_javascript(view_, script.c_str(),
                                             static_cast<gssize>(script.size()), nullptr, nullptr,
                                             nullptr, nullptr, nullptr);
         // What a script changes, the page repaints after it: into a new store.
-        renew_backing_store();
+        if (may_change_picture) {
+            renew_backing_store();
+        }
     }
 }
 

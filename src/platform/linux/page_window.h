@@ -46,8 +46,9 @@ public:
     WebKitWebView* view() const { return view_; }
     bool alive() const { return !destroyed_; }
 
-    // Runs a script in the page's main world; results and failures are not awaited.
-    void run_script(const std::string& script);
+    // Runs a script in the page's main world; results and failures are not awaited. A script
+    // that may change what a transparent page shows gets it drawn afresh.
+    void run_script(const std::string& script, bool may_change_picture = true);
     // Focus is given once the window is mapped, because X refuses it for an unmapped window.
     void request_focus();
     void set_click_through(bool click_through);
