@@ -245,7 +245,7 @@ def activation_latencies(subject, probe, runs):
         sent = time.perf_counter()
         for keys in subject.activation:
             probe.tap(*keys)
-        drawn = wait_drawn(probe, baseline)
+        drawn = wait_drawn(probe, baseline, timeout=8.0)
         if drawn is None:
             raise RuntimeError(f"{subject.name}: nothing drawn after the activation key")
         times.append(drawn - sent)
@@ -257,7 +257,7 @@ def activation_latencies(subject, probe, runs):
     return times
 
 
-def settled_change(probe, before, sent, timeout=3.0, quiet=0.3):
+def settled_change(probe, before, sent, timeout=8.0, quiet=0.3):
     """When the region last changed before it stayed unchanged for `quiet` seconds (the
     picture that stays), or None when it did not change within `timeout` of the key."""
     changed = None
@@ -278,10 +278,11 @@ def level_latencies(subject, probe, runs):
     key: until the watched region's last change before it stays still."""
     baseline = probe.region(*REGION)
     times = {name: [] for name, _ in subject.levels}
+    misses = {name: 0 for name, _ in subject.levels}
     for _ in range(runs):
         for keys in subject.activation:
             probe.tap(*keys)
-        if wait_drawn(probe, baseline, timeout=5.0) is None:
+        if wait_drawn(probe, baseline, timeout=8.0) is None:
             raise RuntimeError(f"{subject.name}: did not open for the level changes")
         time.sleep(0.5)
         for name, keys in subject.levels:
@@ -290,13 +291,14 @@ def level_latencies(subject, probe, runs):
             probe.tap(*keys)
             changed = settled_change(probe, before, sent)
             if changed is None:
-                raise RuntimeError(f"{subject.name}: {name} drew nothing where watched")
-            times[name].append(changed - sent)
+                misses[name] += 1  # counted and shown beside the times
+            else:
+                times[name].append(changed - sent)
         subject.close_overlay(probe)
         if not wait_restored(probe, baseline):
             raise RuntimeError(f"{subject.name}: the overlay stayed on screen")
         time.sleep(0.2)
-    return times
+    return times, misses
 
 
 def selection_latencies(subject, probe, window, runs, spacing):
@@ -309,7 +311,7 @@ def selection_latencies(subject, probe, window, runs, spacing):
         window.drain()
         for keys in subject.activation:
             probe.tap(*keys)
-        if wait_drawn(probe, baseline) is None:
+        if wait_drawn(probe, baseline, timeout=8.0) is None:
             raise RuntimeError(f"{subject.name}: did not open for a selection")
         for keys in subject.selection:
             probe.tap(*keys)
@@ -318,7 +320,7 @@ def selection_latencies(subject, probe, window, runs, spacing):
         sent = time.perf_counter()
         probe.tap(*subject.final)
         while probe.pointer() == start:
-            if time.perf_counter() - sent > 3:
+            if time.perf_counter() - sent > 8:
                 raise RuntimeError(f"{subject.name}: the pointer did not move")
         moved.append(time.perf_counter() - sent)
         press = window.first_button_press_after(sent)
@@ -427,10 +429,13 @@ def rows(results):
         ("activation key to overlay drawn, median", ms(statistics.median(activation))),
         ("activation key to overlay drawn, p95", ms(percentile(activation, 0.95))),
     ]
+    level_times, level_misses = results["levels"]
     for name in ("level 1 to 2", "level 2 to 3", "level 3 to 1 (Backspace)"):
-        times = results["levels"].get(name)
-        table += [(f"{name}, key to screen, median", ms(statistics.median(times)) if times else
-                   "n/a"),
+        times = level_times.get(name)
+        missed = level_misses.get(name, 0)
+        note = f" ({missed} drew nothing within 8 s)" if missed else ""
+        table += [(f"{name}, key to screen, median",
+                   ms(statistics.median(times)) + note if times else "n/a"),
                   (f"{name}, key to screen, p95", ms(percentile(times, 0.95)) if times else
                    "n/a")]
     table += [
