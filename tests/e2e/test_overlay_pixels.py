@@ -92,6 +92,9 @@ def test_every_level_shows_exactly_what_the_page_draws(scenario):
     display.key("Return")
     wait_until(lambda: saved_text_size(app) == RESTYLED_TEXT_SIZE,
                what=f"text size {RESTYLED_TEXT_SIZE} saved from the settings page")
+    # The settings page redrawn with its message shows its scroll indicator for a moment;
+    # it must have faded, as it has in the background taken after the overlay closes.
+    time.sleep(2.0)
     settled_screenshot(display, shot("restyled"))
     display.key("Escape")
     app.wait_overlay_hidden()
