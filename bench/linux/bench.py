@@ -2,7 +2,7 @@
 Xvfb with xcompmgr, the same way the end-to-end tests drive it: keys go in through XTEST, the
 pointer and the screen are read back from the X server. Prints one table.
 
-Usage: bench.py <build-dir> [--idle-seconds 60] [--runs 30] [--no-keynav]
+Usage: bench.py <build-dir> [--idle-seconds 60] [--runs 30] [--level-runs 20] [--no-keynav]
 
 Every key is injected with XTestFakeKeyEvent followed by XSync; the clock starts just before
 the key is sent. Times come from time.perf_counter(). Polling goes
@@ -31,6 +31,7 @@ from xprobe import XProbe  # noqa: E402
 # not taken for the overlay).
 REGION = (956, 96, 8, 8)
 SELECTION_TARGET = (778, 390)  # where G, A, Z lands on 1920 x 1080
+SELECTIONS = 100  # made before the memory is measured again, half at each pace
 
 
 class TimedTestWindow:
@@ -91,6 +92,9 @@ class ZentrivoSubject:
     activation = (("Shift_L",),)
     selection = (("g",), ("a",))
     final = ("z",)
+    # The level changes timed on their own, with the key that makes each.
+    levels = (("level 1 to 2", ("g",)), ("level 2 to 3", ("a",)),
+              ("level 3 to 1 (Backspace)", ("BackSpace",)))
 
     def close_overlay(self, probe):
         probe.tap("Escape")
@@ -124,6 +128,7 @@ class KeynavSubject:
     # Left half, then its lower half: the final key warps to its middle (480, 810) and clicks.
     selection = (("h",), ("j",))
     final = ("space",)
+    levels = (("level 1 to 2", ("h",)), ("level 2 to 3", ("j",)))
 
     def close_overlay(self, probe):
         probe.tap("Escape")
@@ -240,7 +245,7 @@ def activation_latencies(subject, probe, runs):
         sent = time.perf_counter()
         for keys in subject.activation:
             probe.tap(*keys)
-        drawn = wait_drawn(probe, baseline)
+        drawn = wait_drawn(probe, baseline, timeout=8.0)
         if drawn is None:
             raise RuntimeError(f"{subject.name}: nothing drawn after the activation key")
         times.append(drawn - sent)
@@ -252,8 +257,53 @@ def activation_latencies(subject, probe, runs):
     return times
 
 
-def selection_latencies(subject, probe, window, runs):
-    """Final key to pointer moved, and to the click arriving in the recording window."""
+def settled_change(probe, before, sent, timeout=8.0, quiet=0.3):
+    """When the region last changed before it stayed unchanged for `quiet` seconds (the
+    picture that stays), or None when it did not change within `timeout` of the key."""
+    changed = None
+    while True:
+        now = time.perf_counter()
+        if changed is None and now - sent > timeout:
+            return None
+        if changed is not None and now - changed > quiet:
+            return changed
+        region = probe.region(*REGION)
+        if region != before:
+            changed = time.perf_counter()
+            before = region
+
+
+def level_latencies(subject, probe, runs):
+    """Key to the new level on screen, per level change, with the overlay settled before each
+    key: until the watched region's last change before it stays still."""
+    baseline = probe.region(*REGION)
+    times = {name: [] for name, _ in subject.levels}
+    misses = {name: 0 for name, _ in subject.levels}
+    for _ in range(runs):
+        for keys in subject.activation:
+            probe.tap(*keys)
+        if wait_drawn(probe, baseline, timeout=8.0) is None:
+            raise RuntimeError(f"{subject.name}: did not open for the level changes")
+        time.sleep(0.5)
+        for name, keys in subject.levels:
+            before = probe.region(*REGION)
+            sent = time.perf_counter()
+            probe.tap(*keys)
+            changed = settled_change(probe, before, sent)
+            if changed is None:
+                misses[name] += 1  # counted and shown beside the times
+            else:
+                times[name].append(changed - sent)
+        subject.close_overlay(probe)
+        if not wait_restored(probe, baseline):
+            raise RuntimeError(f"{subject.name}: the overlay stayed on screen")
+        time.sleep(0.2)
+    return times, misses
+
+
+def selection_latencies(subject, probe, window, runs, spacing):
+    """Final key to pointer moved, and to the click arriving in the recording window, with the
+    selection keys typed `spacing` seconds apart."""
     baseline = probe.region(*REGION)
     moved, clicked = [], []
     for _ in range(runs):
@@ -261,16 +311,16 @@ def selection_latencies(subject, probe, window, runs):
         window.drain()
         for keys in subject.activation:
             probe.tap(*keys)
-        if wait_drawn(probe, baseline) is None:
+        if wait_drawn(probe, baseline, timeout=8.0) is None:
             raise RuntimeError(f"{subject.name}: did not open for a selection")
         for keys in subject.selection:
             probe.tap(*keys)
-            time.sleep(0.1)
+            time.sleep(spacing)
         start = probe.pointer()
         sent = time.perf_counter()
         probe.tap(*subject.final)
         while probe.pointer() == start:
-            if time.perf_counter() - sent > 3:
+            if time.perf_counter() - sent > 8:
                 raise RuntimeError(f"{subject.name}: the pointer did not move")
         moved.append(time.perf_counter() - sent)
         press = window.first_button_press_after(sent)
@@ -345,7 +395,17 @@ def measure(subject_factory, build, options, with_free_cursor):
         window.focus_and_raise()
         results["memory_start"] = memory_mb(subject.pids())
         results["activation"] = activation_latencies(subject, probe, options.runs)
-        results["moved"], results["clicked"] = selection_latencies(subject, probe, window, 10)
+        results["levels"] = level_latencies(subject, probe, options.level_runs)
+        # The two paces alternate in blocks, so that a change of the machine's load meets both.
+        paced = {0.1: ([], []), 0.6: ([], [])}
+        for _ in range(SELECTIONS // 20):
+            for spacing, (moved, clicked) in paced.items():
+                more_moved, more_clicked = selection_latencies(subject, probe, window, 10,
+                                                               spacing)
+                moved += more_moved
+                clicked += more_clicked
+        results["moved"], results["clicked"] = paced[0.1]
+        results["moved_slow"], results["clicked_slow"] = paced[0.6]
         results["memory_after"] = memory_mb(subject.pids())
         if with_free_cursor:
             results["free_cursor"] = free_cursor_steps(subject.app, probe)
@@ -363,14 +423,32 @@ def measure(subject_factory, build, options, with_free_cursor):
 
 def rows(results):
     activation, moved, clicked = results["activation"], results["moved"], results["clicked"]
+    moved_slow, clicked_slow = results["moved_slow"], results["clicked_slow"]
     table = [
         ("start to activation-ready", f"{results['start']:.2f} s"),
         ("activation key to overlay drawn, median", ms(statistics.median(activation))),
         ("activation key to overlay drawn, p95", ms(percentile(activation, 0.95))),
-        ("final key to pointer moved, median", ms(statistics.median(moved))),
-        ("final key to pointer moved, p95", ms(percentile(moved, 0.95))),
-        ("final key to click received, median", ms(statistics.median(clicked))),
-        ("final key to click received, p95", ms(percentile(clicked, 0.95))),
+    ]
+    level_times, level_misses = results["levels"]
+    for name in ("level 1 to 2", "level 2 to 3", "level 3 to 1 (Backspace)"):
+        times = level_times.get(name)
+        missed = level_misses.get(name, 0)
+        note = f" ({missed} drew nothing within 8 s)" if missed else ""
+        table += [(f"{name}, key to screen, median",
+                   ms(statistics.median(times)) + note if times else "n/a"),
+                  (f"{name}, key to screen, p95", ms(percentile(times, 0.95)) if times else
+                   "n/a")]
+    table += [
+        ("final key to pointer moved, keys 100 ms apart, median", ms(statistics.median(moved))),
+        ("final key to pointer moved, keys 100 ms apart, p95", ms(percentile(moved, 0.95))),
+        ("final key to pointer moved, keys 600 ms apart, median",
+         ms(statistics.median(moved_slow))),
+        ("final key to pointer moved, keys 600 ms apart, p95", ms(percentile(moved_slow, 0.95))),
+        ("final key to click received, keys 100 ms apart, median",
+         ms(statistics.median(clicked))),
+        ("final key to click received, keys 100 ms apart, p95", ms(percentile(clicked, 0.95))),
+        ("final key to click received, keys 600 ms apart, median",
+         ms(statistics.median(clicked_slow))),
     ]
     if "free_cursor" in results:
         rate, intervals = results["free_cursor"]
@@ -389,8 +467,8 @@ def rows(results):
         ("processes measured", str(results["processes"])),
         ("RSS after start (sum)", f"{results['memory_start'][0]:.1f} MB"),
         ("PSS after start (sum)", f"{results['memory_start'][1]:.1f} MB"),
-        ("RSS after ten selections (sum)", f"{results['memory_after'][0]:.1f} MB"),
-        ("PSS after ten selections (sum)", f"{results['memory_after'][1]:.1f} MB"),
+        (f"RSS after {SELECTIONS} selections (sum)", f"{results['memory_after'][0]:.1f} MB"),
+        (f"PSS after {SELECTIONS} selections (sum)", f"{results['memory_after'][1]:.1f} MB"),
         ("idle CPU time", f"{results['idle'][0] * 1000:.0f} ms"),
         ("idle context switches", f"{results['idle'][1]:.1f} /s"),
     ]
@@ -407,11 +485,13 @@ def main():
     parser.add_argument("build")
     parser.add_argument("--idle-seconds", type=float, default=60.0)
     parser.add_argument("--runs", type=int, default=30)
+    parser.add_argument("--level-runs", type=int, default=20)
     parser.add_argument("--no-keynav", action="store_true")
     options = parser.parse_args()
     # The line reader thread must not hold the interpreter for long while the main thread polls.
     sys.setswitchinterval(0.0005)
     build = os.path.abspath(options.build)
+    print(f"load average at the start: {os.getloadavg()}", file=sys.stderr)
 
     columns = {"Zentrivo": measure(lambda display: ZentrivoSubject(display, build), build,
                                    options, with_free_cursor=True)}
@@ -425,7 +505,9 @@ def main():
     names = list(columns)
     tables = {name: dict(rows(results)) for name, results in columns.items()}
     measures = [measure_name for measure_name, _ in rows(columns["Zentrivo"])]
-    idle_label = f"(idle over {options.idle_seconds:g} s, {options.runs} activations)"
+    idle_label = (f"(idle over {options.idle_seconds:g} s, {options.runs} activations, "
+                  f"{options.level_runs} of each level change, {SELECTIONS} selections)")
+    print(f"load average at the end: {os.getloadavg()}", file=sys.stderr)
     print(f"| Measure {idle_label} | " + " | ".join(names) + " |")
     print("|---|" + "---|" * len(names))
     for measure_name in measures:

@@ -26,6 +26,16 @@ void set_default_icon(std::span<const std::uint8_t> rgba) {
     gtk_window_set_default_icon(pixbuf.get());
 }
 
+// Only a key press moves the overlay page between levels; a release leaves its picture as it
+// was, so a transparent window needs no new drawing for it.
+bool may_change_picture(std::string_view event, std::string_view payload_json) {
+    if (event != "overlay-key") {
+        return true;
+    }
+    const nlohmann::json payload = nlohmann::json::parse(payload_json, nullptr, false);
+    return !payload.is_object() || !payload.contains("down") || payload["down"] != false;
+}
+
 } // namespace
 
 GtkWindowShell::~GtkWindowShell() {
@@ -93,7 +103,15 @@ Status GtkWindowShell::create_window(const WindowDefinition& definition) {
         return failure("the window shell has not started");
     }
     windows_.erase(definition.label);
-    auto window = std::make_unique<PageWindow>(definition, context_, page_notice_, *this);
+    // Both pages come from the same bundle: one web process serves them all.
+    WebKitWebView* related = nullptr;
+    for (const auto& [label, existing] : windows_) {
+        if (existing->alive()) {
+            related = existing->view();
+            break;
+        }
+    }
+    auto window = std::make_unique<PageWindow>(definition, context_, related, page_notice_, *this);
     PageWindow* page = window.get();
     windows_.emplace(definition.label, std::move(window));
     set_visible_state(definition.label, false);
@@ -278,9 +296,10 @@ Status GtkWindowShell::emit(std::string_view event, std::string_view payload_jso
     if (!script) {
         return script.status();
     }
-    post_to_main([this, text = std::move(script).value()] {
+    const bool repaint = may_change_picture(event, payload_json);
+    post_to_main([this, text = std::move(script).value(), repaint] {
         for (auto& [label, window] : windows_) {
-            window->run_script(text);
+            window->run_script(text, repaint);
         }
     });
     return success();

@@ -20,10 +20,10 @@ void reply_error(WebKitScriptMessageReply* reply, const std::string& text) {
 } // namespace
 
 PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
-                       std::string_view notice, PageWindowEvents& events)
+                       WebKitWebView* related, std::string_view notice, PageWindowEvents& events)
     : label_(definition.label), events_(events) {
     build_window(definition);
-    build_view(definition, context, notice);
+    build_view(definition, context, related, notice);
     // The X window exists from the start, hidden: the first show then only maps it.
     gtk_widget_realize(window_.get());
     webkit_web_view_load_uri(view_, bundle_uri(definition.page).c_str());
@@ -60,6 +60,7 @@ void PageWindow::build_window(const WindowDefinition& definition) {
     if (definition.centered) {
         gtk_window_set_position(gtk_window, GTK_WIN_POS_CENTER);
     }
+    transparent_ = definition.transparent;
     if (definition.transparent) {
         if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
             gtk_widget_set_visual(window, visual);
@@ -76,7 +77,7 @@ void PageWindow::build_window(const WindowDefinition& definition) {
 }
 
 void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext* context,
-                            std::string_view notice) {
+                            WebKitWebView* related, std::string_view notice) {
     content_manager_.reset(webkit_user_content_manager_new());
     const std::string script = bridge_script(label_, notice);
     struct UserScriptUnref {
@@ -100,9 +101,14 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
     webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                         "user-content-manager", content_manager_.get(), "settings",
-                                         settings.get(), nullptr));
+    // A related view takes its web context from the view it is related to.
+    view_ = related != nullptr
+                ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
+                                               "user-content-manager", content_manager_.get(),
+                                               "settings", settings.get(), nullptr))
+                : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                               "user-content-manager", content_manager_.get(),
+                                               "settings", settings.get(), nullptr));
     if (definition.transparent) {
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(view_, &clear);
@@ -118,12 +124,35 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
     gtk_widget_show(GTK_WIDGET(view_));
 }
 
-void PageWindow::run_script(const std::string& script) {
+void PageWindow::run_script(const std::string& script, bool may_change_picture) {
     if (!destroyed_) {
         webkit_web_view_evaluate_javascript(view_, script.c_str(),
                                             static_cast<gssize>(script.size()), nullptr, nullptr,
                                             nullptr, nullptr, nullptr);
+        // What a script changes, the page repaints after it: into a new store.
+        if (may_change_picture) {
+            renew_backing_store();
+        }
     }
+}
+
+// WebKit's software drawing keeps the page's picture in a store of its own and blends every
+// repainted area over what the store already holds. An opaque page repaints every pixel it
+// changes, but where a transparent page becomes transparent again the old picture stays, so
+// each overlay level would be drawn over the previous one. A new view size gives a new, empty
+// store that the page then paints whole: the view's height flips between the window's height
+// and the neighbouring one with the same even part (1080 and 1081), and the overlay page lays
+// out both alike, because it rounds its height down to an even number of pixels.
+void PageWindow::renew_backing_store() {
+    GtkWidget* window = window_.get();
+    if (!transparent_ || !gtk_widget_get_realized(window)) {
+        return;
+    }
+    height_flipped_ = !height_flipped_;
+    const int height = gtk_widget_get_allocated_height(window);
+    GtkAllocation allocation{0, 0, gtk_widget_get_allocated_width(window),
+                             height_flipped_ ? height ^ 1 : height};
+    gtk_widget_size_allocate(GTK_WIDGET(view_), &allocation);
 }
 
 void PageWindow::request_focus() {
@@ -229,6 +258,8 @@ void PageWindow::on_destroy(GtkWidget*, gpointer self) {
 
 gboolean PageWindow::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {
     auto* page = static_cast<PageWindow*>(self);
+    // The store may still hold the picture from before the window was hidden.
+    page->renew_backing_store();
     if (page->focus_pending_) {
         page->focus_pending_ = false;
         if (GdkWindow* native = gtk_widget_get_window(widget)) {

@@ -34,9 +34,10 @@ public:
 // permission, and every command is checked against the address of the page that sent it.
 class PageWindow {
 public:
+    // With a related view the page shares that view's web process instead of starting one.
     // `notice`: the sentence the page's bridge offers the settings page (empty for none).
     PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
-               std::string_view notice, PageWindowEvents& events);
+               WebKitWebView* related, std::string_view notice, PageWindowEvents& events);
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;
     ~PageWindow();
@@ -46,8 +47,9 @@ public:
     WebKitWebView* view() const { return view_; }
     bool alive() const { return !destroyed_; }
 
-    // Runs a script in the page's main world; results and failures are not awaited.
-    void run_script(const std::string& script);
+    // Runs a script in the page's main world; results and failures are not awaited. A script
+    // that may change what a transparent page shows gets it drawn afresh.
+    void run_script(const std::string& script, bool may_change_picture = true);
     // Focus is given once the window is mapped, because X refuses it for an unmapped window.
     void request_focus();
     void set_click_through(bool click_through);
@@ -68,8 +70,9 @@ private:
 
     void build_window(const WindowDefinition& definition);
     void build_view(const WindowDefinition& definition, WebKitWebContext* context,
-                    std::string_view notice);
+                    WebKitWebView* related, std::string_view notice);
     void answer(JSCValue* message, WebKitScriptMessageReply* reply);
+    void renew_backing_store();
 
     std::string label_;
     PageWindowEvents& events_;
@@ -79,6 +82,9 @@ private:
     WebKitWebView* view_ = nullptr;
     bool destroyed_ = false;
     bool focus_pending_ = false;
+    // A transparent page's view is one pixel off the window's height every other renewal.
+    bool transparent_ = false;
+    bool height_flipped_ = false;
 };
 
 } // namespace zentrivo::linux_desktop

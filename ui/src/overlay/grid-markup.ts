@@ -9,7 +9,11 @@ export interface Selection {
   target: string | null;
 }
 
-function cellClasses(selection: Selection, region: string, target: string): string {
+export function gridClasses(level: Level): string {
+  return `grid matrix level-${level}`;
+}
+
+export function cellClasses(selection: Selection, region: string, target: string): string {
   const classes = ['grid-cell'];
   const isPrecision = region === selection.region && target === selection.target;
   if (selection.region !== null && region === selection.region) classes.push('selected');
@@ -19,22 +23,21 @@ function cellClasses(selection: Selection, region: string, target: string): stri
   return classes.join(' ');
 }
 
-function miniGrid(): string {
+/** The precision cell's 30 sub-cells, in the rows of the keyboard. */
+export function miniGridMarkup(): string {
   const labels = TARGET_KEYS.map((key) => `<span>${escapeHtml(key)}</span>`).join('');
   return `<div class="mini-grid">${labels}</div>`;
 }
 
-function cell(selection: Selection, region: string, target: string): string {
-  const classes = cellClasses(selection, region, target);
-  const content =
-    selection.level === 3 && classes.includes('precision-cell')
-      ? miniGrid()
-      : `<span class="region-key">${escapeHtml(region)}</span><span class="target-key">${escapeHtml(target)}</span>`;
-  return `<div class="${classes}">${content}</div>`;
+function labelsMarkup(region: string, target: string): string {
+  return `<span class="region-key">${escapeHtml(region)}</span><span class="target-key">${escapeHtml(target)}</span>`;
 }
 
-/** The 300 cells in reading order: one row per target key, one column per region key. */
-export function gridMarkup(selection: Selection): string {
-  const cells = TARGET_KEYS.flatMap((target) => REGION_KEYS.map((region) => cell(selection, region, target)));
-  return `<div class="grid matrix level-${selection.level}">${cells.join('')}</div>`;
+/** The 300 cells at level 1 in reading order: one row per target key, one column per region key. */
+export function gridMarkup(): string {
+  const level1: Selection = { level: 1, region: null, target: null };
+  const cells = TARGET_KEYS.flatMap((target) =>
+    REGION_KEYS.map((region) => `<div class="${cellClasses(level1, region, target)}">${labelsMarkup(region, target)}</div>`),
+  );
+  return `<div class="${gridClasses(1)}">${cells.join('')}</div>`;
 }

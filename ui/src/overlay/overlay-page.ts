@@ -4,7 +4,8 @@ import { REGION_KEYS, TARGET_KEYS } from '../keys';
 import { initialDisplaySettings, mergeDisplaySettings, writeStyleProperties, type DisplaySettings } from './display-settings';
 import { easeVelocity, pointerStep, type Velocity } from './free-cursor';
 import { FrameLoop } from './frame-loop';
-import { gridMarkup, type Selection } from './grid-markup';
+import type { Selection } from './grid-markup';
+import { GridView } from './grid-view';
 import { actionForModifiers } from './mouse-action';
 
 interface OverlayKeyPayload {
@@ -44,6 +45,7 @@ class OverlayPage {
   private selection: Selection = { level: 1, region: null, target: null };
   private freeCursor = false;
   private readonly held = new Set<string>();
+  private readonly grid = new GridView();
   private readonly velocity: Velocity = { x: 0, y: 0 };
   readonly loop = new FrameLoop(
     (frames) => this.moveFreeCursor(frames),
@@ -57,7 +59,7 @@ class OverlayPage {
 
   render(): void {
     if (this.freeCursor) this.container.replaceChildren();
-    else this.container.innerHTML = gridMarkup(this.selection);
+    else this.grid.show(this.container, this.selection);
   }
 
   reset(): void {

@@ -1,0 +1,138 @@
+// Compares screenshots of the real overlay with what the page should show.
+//   node tests/e2e/overlay_pixels.mjs <job.json>
+// The job names the screen size and, for each case, the page state (keys typed, records sent
+// with config-updated), a screenshot of the screen without the overlay (background) and one
+// with it (shot). Chromium renders the same state of the same bundle on a transparent canvas;
+// laid over the background that is the expected picture. Prints one JSON line per case:
+//   stray      pixels that differ from the background although the page draws nothing within
+//              STRAY_RADIUS pixels of them (what an earlier frame left behind shows up here);
+//   drawn      pixels the page draws on;
+//   mismatched drawn pixels whose colour matches no expected pixel within 1 pixel (TOLERANCE
+//              per channel), allowing for how the two engines rasterise text;
+//   strayBox   the bounding box of the stray pixels, for the failure message.
+// and writes a picture of the differences next to the shot (red: stray, yellow: mismatched).
+import { execFileSync } from 'node:child_process';
+import { readFileSync } from 'node:fs';
+import { DEFAULT_CONFIG, emit, launchChromium, openPage, overlayKey, serveDist } from '../pages/harness.mjs';
+
+const STRAY_RADIUS = 2;
+const TOLERANCE = 48;
+
+function readRgba(path, width, height) {
+  const raw = execFileSync('convert', [path, '-alpha', 'on', '-depth', '8', 'rgba:-'], { maxBuffer: 64 << 20 });
+  if (raw.length !== width * height * 4) throw new Error(`${path} is not ${width} x ${height}`);
+  return raw;
+}
+
+function writeRgba(path, pixels, width, height) {
+  execFileSync('convert', ['-size', `${width}x${height}`, '-depth', '8', 'rgba:-', path], { input: pixels });
+}
+
+async function renderReference(browser, url, state, width, height) {
+  const page = await openPage(browser, url, {
+    label: 'overlay',
+    viewport: { width, height },
+    config: { ...DEFAULT_CONFIG, ...(state.config ?? {}) },
+  });
+  await page.waitForSelector('.grid');
+  for (const record of state.updates ?? []) await emit(page, 'config-updated', record);
+  for (const key of state.keys ?? []) await overlayKey(page, key);
+  // Two frames: the last change is styled, laid out and painted.
+  await page.evaluate(() => new Promise((done) => requestAnimationFrame(() => requestAnimationFrame(done))));
+  const png = await page.screenshot({ omitBackground: true, type: 'png' });
+  await page.closeContext();
+  return png;
+}
+
+// The page's pixels laid over the background, as the compositor blends them.
+function composite(page, background) {
+  const out = Buffer.alloc(background.length);
+  for (let i = 0; i < background.length; i += 4) {
+    const alpha = page[i + 3] / 255;
+    for (let c = 0; c < 3; c++) out[i + c] = Math.round(page[i + c] * alpha + background[i + c] * (1 - alpha));
+    out[i + 3] = 255;
+  }
+  return out;
+}
+
+function drawnNear(page, width, height, x, y, radius) {
+  for (let dy = -radius; dy <= radius; dy++) {
+    const yy = y + dy;
+    if (yy < 0 || yy >= height) continue;
+    for (let dx = -radius; dx <= radius; dx++) {
+      const xx = x + dx;
+      if (xx >= 0 && xx < width && page[(yy * width + xx) * 4 + 3] > 0) return true;
+    }
+  }
+  return false;
+}
+
+function matchesNear(shot, expected, width, height, x, y) {
+  const i = (y * width + x) * 4;
+  for (let dy = -1; dy <= 1; dy++) {
+    const yy = y + dy;
+    if (yy < 0 || yy >= height) continue;
+    for (let dx = -1; dx <= 1; dx++) {
+      const xx = x + dx;
+      if (xx < 0 || xx >= width) continue;
+      const j = (yy * width + xx) * 4;
+      if (Math.abs(shot[i] - expected[j]) <= TOLERANCE && Math.abs(shot[i + 1] - expected[j + 1]) <= TOLERANCE && Math.abs(shot[i + 2] - expected[j + 2]) <= TOLERANCE) return true;
+    }
+  }
+  return false;
+}
+
+function compare(page, background, shot, width, height) {
+  const expected = composite(page, background);
+  const picture = Buffer.alloc(background.length);
+  let stray = 0;
+  let drawn = 0;
+  let mismatched = 0;
+  const box = { left: width, top: height, right: -1, bottom: -1 };
+  for (let y = 0; y < height; y++) {
+    for (let x = 0; x < width; x++) {
+      const i = (y * width + x) * 4;
+      const differs = shot[i] !== background[i] || shot[i + 1] !== background[i + 1] || shot[i + 2] !== background[i + 2];
+      let mark = null;
+      if (page[i + 3] > 0) {
+        drawn++;
+        if (!matchesNear(shot, expected, width, height, x, y)) {
+          mismatched++;
+          mark = [255, 220, 0];
+        }
+      } else if (differs && !drawnNear(page, width, height, x, y, STRAY_RADIUS)) {
+        stray++;
+        mark = [255, 0, 0];
+        box.left = Math.min(box.left, x);
+        box.top = Math.min(box.top, y);
+        box.right = Math.max(box.right, x);
+        box.bottom = Math.max(box.bottom, y);
+      }
+      const pixel = mark ?? [shot[i] >> 2, shot[i + 1] >> 2, shot[i + 2] >> 2];
+      picture.set([...pixel, 255], i);
+    }
+  }
+  const strayBox = box.right < 0 ? null : [box.left, box.top, box.right - box.left + 1, box.bottom - box.top + 1];
+  return { result: { stray, drawn, mismatched, strayBox }, picture };
+}
+
+const job = JSON.parse(readFileSync(process.argv[2], 'utf8'));
+const { width, height } = job;
+const server = await serveDist();
+const browser = await launchChromium();
+try {
+  for (const state of job.cases) {
+    const png = await renderReference(browser, server.url, state, width, height);
+    const referencePath = state.shot.replace(/\.png$/, '-chromium.png');
+    execFileSync('convert', ['png:-', referencePath], { input: png });
+    const page = readRgba(referencePath, width, height);
+    const background = readRgba(state.background, width, height);
+    const shot = readRgba(state.shot, width, height);
+    const { result, picture } = compare(page, background, shot, width, height);
+    writeRgba(state.shot.replace(/\.png$/, '-differences.png'), picture, width, height);
+    console.log(JSON.stringify({ name: state.name, ...result }));
+  }
+} finally {
+  await browser.close();
+  await server.close();
+}

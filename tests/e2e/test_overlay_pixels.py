@@ -1,0 +1,129 @@
+"""What the overlay shows, pixel by pixel: screenshots of the real program (WebKitGTK in a
+transparent window, xcompmgr blending it) at level 1, 2 and 3, after Backspace and after a
+restyle saved in the settings page, each compared with Chromium's rendering of the same page
+state over the same background (overlay_pixels.mjs). Wherever the page draws nothing the screen
+must show exactly the background, so anything an earlier frame left behind fails the test."""
+
+import json
+import os
+import subprocess
+import sys
+import tempfile
+import time
+
+from harness import run_file, wait_until
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+WIDTH, HEIGHT = 1920, 1080
+# The settings page's order of controls: nine section buttons, then the section's own controls;
+# in "Appearance" the text size field is the second Tab stop (WebKitGTK's colour fields take
+# none), two before the save button. A Tab in a freshly focused window, or after the section
+# was drawn afresh, goes to the first button.
+TABS_TO_APPEARANCE = 6
+TABS_TO_TEXT_SIZE = 9 + 2
+TABS_FROM_TEXT_SIZE_TO_SAVE = 2
+RESTYLED_TEXT_SIZE = 22
+# The most drawn pixels allowed to differ from Chromium's picture: text is rasterised a little
+# differently by the two engines, nothing else may differ.
+MOST_MISMATCHED = 0.05
+
+
+def settled_screenshot(display, path, attempts=8):
+    """A screenshot taken once two in a row are identical: the last change has been drawn."""
+    previous = None
+    for _ in range(attempts):
+        time.sleep(0.4)
+        display.screenshot(path)
+        with open(path, "rb") as file:
+            current = file.read()
+        if current == previous:
+            return path
+        previous = current
+    raise AssertionError(f"the screen kept changing while taking {os.path.basename(path)}")
+
+
+def prepare_restyle(scenario):
+    """Types a new text size into the settings page and leaves the focus on its save button,
+    so that Return (which the overlay lets through) saves it while the overlay is shown."""
+    display, settings = scenario.display, scenario.app.window("Zentrivo Settings")
+    display.xdotool("windowraise", str(settings))
+    display.xdotool("windowfocus", "--sync", str(settings))
+    display.key(*["Tab"] * TABS_TO_APPEARANCE, "Return")
+    time.sleep(0.5)
+    # The section is drawn afresh: the next Tab starts again at the first control.
+    display.key(*["Tab"] * TABS_TO_TEXT_SIZE)
+    display.key("ctrl+a", *str(RESTYLED_TEXT_SIZE), *["Tab"] * TABS_FROM_TEXT_SIZE_TO_SAVE)
+
+
+def saved_text_size(app):
+    try:
+        with open(app.config_file) as file:
+            return json.load(file).get("text_size")
+    except (OSError, ValueError):
+        return None
+
+
+def compare(folder, cases):
+    job = os.path.join(folder, "job.json")
+    with open(job, "w") as file:
+        json.dump({"width": WIDTH, "height": HEIGHT, "cases": cases}, file)
+    result = subprocess.run(["node", os.path.join(HERE, "overlay_pixels.mjs"), job],
+                            capture_output=True, text=True, timeout=300)
+    if result.returncode != 0:
+        raise RuntimeError(f"overlay_pixels.mjs failed: {result.stderr.strip()}")
+    return [json.loads(line) for line in result.stdout.splitlines() if line.startswith("{")]
+
+
+def test_every_level_shows_exactly_what_the_page_draws(scenario):
+    display, app = scenario.display, scenario.app
+    folder = os.environ.get("ZENTRIVO_OVERLAY_SHOTS") or tempfile.mkdtemp(prefix="overlay-")
+    os.makedirs(folder, exist_ok=True)
+    shot = lambda name: os.path.join(folder, f"{name}.png")
+    prepare_restyle(scenario)
+    display.move_pointer(1900, 1060)
+    background = settled_screenshot(display, shot("background"))
+
+    app.open_overlay_with_left_shift()
+    settled_screenshot(display, shot("level-1"))
+    steps = [("level-2", "g"), ("level-3", "a"), ("back", "BackSpace"), ("level-2-again", "g")]
+    for name, key in steps:
+        display.key(key)
+        settled_screenshot(display, shot(name))
+    display.key("Return")
+    wait_until(lambda: saved_text_size(app) == RESTYLED_TEXT_SIZE,
+               what=f"text size {RESTYLED_TEXT_SIZE} saved from the settings page")
+    # The settings page redrawn with its message shows its scroll indicator for a moment;
+    # it must have faded, as it has in the background taken after the overlay closes.
+    time.sleep(2.0)
+    settled_screenshot(display, shot("restyled"))
+    display.key("Escape")
+    app.wait_overlay_hidden()
+    # The settings page now says it saved: that is the background of the last picture.
+    restyled_background = settled_screenshot(display, shot("background-after-save"))
+
+    cases = [
+        {"name": "level-1", "keys": []},
+        {"name": "level-2", "keys": ["G"]},
+        {"name": "level-3", "keys": ["G", "A"]},
+        {"name": "back", "keys": ["G", "A", "Backspace"]},
+        {"name": "restyled", "keys": ["G"], "updates": [{"text_size": RESTYLED_TEXT_SIZE}],
+         "background": restyled_background},
+    ]
+    for case in cases:
+        case.setdefault("background", background)
+        case["shot"] = shot(case["name"])
+    failures = []
+    for outcome in compare(folder, cases):
+        allowed = int(outcome["drawn"] * MOST_MISMATCHED)
+        if outcome["stray"] or outcome["mismatched"] > allowed:
+            failures.append(f"{outcome['name']}: {outcome['stray']} pixels drawn where the page "
+                            f"draws nothing (within {outcome['strayBox']}), "
+                            f"{outcome['mismatched']} of {outcome['drawn']} drawn pixels unlike "
+                            f"the page (at most {allowed})")
+    assert not failures, "; ".join(failures) + f" (pictures in {folder})"
+
+
+TESTS = [test_every_level_shows_exactly_what_the_page_draws]
+
+if __name__ == "__main__":
+    sys.exit(1 if run_file(TESTS, sys.argv[1])[1] else 0)
