@@ -88,9 +88,8 @@ protected:
                 ADD_FAILURE() << reason;
             });
         ASSERT_FALSE(failed);
-        ASSERT_TRUE(pump_until([] {
-            return lines_starting(standin_record(), "WebResourceRequested").size() >= 2;
-        }));
+        ASSERT_TRUE(pump_until(
+            [] { return lines_starting(standin_record(), "WebResourceRequested").size() >= 2; }));
         settings_view = view_of("Zentrivo settings");
         overlay_view = view_of("Zentrivo overlay");
         ASSERT_GE(settings_view, 0);
@@ -98,7 +97,8 @@ protected:
     }
 
     static int view_of(const std::string& title) {
-        for (const std::string& line : lines_starting(standin_record(), "CreateCoreWebView2Controller")) {
+        for (const std::string& line :
+             lines_starting(standin_record(), "CreateCoreWebView2Controller")) {
             if (line.find("parent=" + title) != std::string::npos) {
                 return std::stoi(line.substr(line.find("view=") + 5));
             }
@@ -141,10 +141,10 @@ TEST_F(PageGlueTest, EachWindowGetsItsPageWithTheBridgeInPlaceBeforeItsDocument)
     EXPECT_EQ(line_of(record, "PostWebMessageAsJson dropped"), -1);
     for (const int view : {settings_view, overlay_view}) {
         SCOPED_TRACE(view);
-        const int bridge = line_of(record, "AddScriptToExecuteOnDocumentCreated" + tag(view) +
-                                               " bridge=1");
-        const int navigate = line_of(record, "Navigate" + tag(view) + " uri=" +
-                                                 "https://zentrivo.localhost/index.html");
+        const int bridge =
+            line_of(record, "AddScriptToExecuteOnDocumentCreated" + tag(view) + " bridge=1");
+        const int navigate = line_of(record, "Navigate" + tag(view) +
+                                                 " uri=" + "https://zentrivo.localhost/index.html");
         ASSERT_GE(bridge, 0);
         ASSERT_GE(navigate, 0);
         EXPECT_LT(bridge, navigate);
@@ -200,10 +200,11 @@ TEST_F(PageGlueTest, CommandsAreAnsweredForTheBundleOriginOnly) {
           L"about:blank"}) {
         ASSERT_EQ(message(settings_view, stranger, call), S_OK);
     }
-    EXPECT_EQ(posts(settings_view),
-              (std::vector<std::string>{
-                  R"({"id":7,"kind":"reply","ok":true,"value":{"args":{"x":1},"window":"settings"}})",
-                  R"({"error":"Command nope not found","id":8,"kind":"reply","ok":false})"}));
+    EXPECT_EQ(
+        posts(settings_view),
+        (std::vector<std::string>{
+            R"({"id":7,"kind":"reply","ok":true,"value":{"args":{"x":1},"window":"settings"}})",
+            R"({"error":"Command nope not found","id":8,"kind":"reply","ok":false})"}));
 }
 
 TEST_F(PageGlueTest, PagesCannotLeaveTheBundleNorOpenWindows) {
@@ -232,9 +233,9 @@ TEST_F(PageGlueTest, BundleRequestsAreServedAndOthersAreNot) {
     EXPECT_NE(std::wstring(headers).find(L"Content-Type: text/html"), std::wstring::npos);
     EXPECT_NE(std::wstring(headers).find(L"X-Content-Type-Options: nosniff"), std::wstring::npos);
     EXPECT_EQ(length, std::string("<!doctype html><p>page</p>").size());
-    EXPECT_EQ(request(settings_view, L"https://zentrivo.localhost/missing.js", headers, 512,
-                      &length),
-              404);
+    EXPECT_EQ(
+        request(settings_view, L"https://zentrivo.localhost/missing.js", headers, 512, &length),
+        404);
     // Outside the filter the program is not even asked.
     EXPECT_EQ(request(settings_view, L"https://example.com/index.html", headers, 512, &length), 0);
 }
@@ -263,9 +264,8 @@ TEST_F(PageGlueTest, EventsWaitForTheDocumentAndArriveInOrder) {
     standin_function<StandInHoldNavigationsFunction>("StandInHoldNavigations")(TRUE);
     ASSERT_FALSE(standin_function<StandInNavigateFunction>("StandInNavigate")(
         settings_view, bundle_document, FALSE));
-    ASSERT_TRUE(pump_until([&] {
-        return lines_starting(standin_record(), "WebResourceRequested").size() >= 3;
-    }));
+    ASSERT_TRUE(pump_until(
+        [&] { return lines_starting(standin_record(), "WebResourceRequested").size() >= 3; }));
     ASSERT_TRUE(shell.emit("tick", "4").ok());
     pump_for(std::chrono::milliseconds(100));
     EXPECT_EQ(posts(settings_view).size(), 3u);

@@ -29,8 +29,9 @@ void set_value(bool machine, std::wstring_view key_path, const wchar_t* name,
                const std::wstring& text) {
     UniqueRegistryKey key;
     const REGSAM view = machine ? KEY_WOW64_32KEY : 0;
-    RegCreateKeyExW(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, std::wstring(key_path).c_str(),
-                    0, nullptr, 0, KEY_SET_VALUE | view, nullptr, key.receive(), nullptr);
+    RegCreateKeyExW(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER,
+                    std::wstring(key_path).c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr,
+                    key.receive(), nullptr);
     RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }
@@ -67,8 +68,8 @@ void StandInInstallation::clear_registry() {
     for (const bool machine : {true, false}) {
         const HKEY root = machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
         const REGSAM view = machine ? KEY_WOW64_32KEY : 0;
-        for (const std::wstring_view key : {webview2::RUNTIME_CLIENT_STATE_KEY,
-                                            webview2::RUNTIME_CLIENTS_KEY}) {
+        for (const std::wstring_view key :
+             {webview2::RUNTIME_CLIENT_STATE_KEY, webview2::RUNTIME_CLIENTS_KEY}) {
             RegDeleteKeyExW(root, std::wstring(key).c_str(), view, 0);
         }
     }
@@ -100,8 +101,7 @@ void StandInInstallation::register_version(bool machine, const std::wstring& ver
 }
 
 void StandInInstallation::set_fixed_folder(const std::filesystem::path& folder) {
-    SetEnvironmentVariableW(std::wstring(webview2::FIXED_RUNTIME_VARIABLE).c_str(),
-                            folder.c_str());
+    SetEnvironmentVariableW(std::wstring(webview2::FIXED_RUNTIME_VARIABLE).c_str(), folder.c_str());
 }
 
 std::vector<std::string> standin_record() {

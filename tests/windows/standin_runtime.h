@@ -45,9 +45,9 @@ void standin_clear();
 // The functions a test drives the loaded stand-in with.
 template <class Function> Function standin_function(const char* name) {
     HMODULE module = GetModuleHandleW(L"EmbeddedBrowserWebView.dll");
-    return module == nullptr ? nullptr
-                             : reinterpret_cast<Function>(
-                                   reinterpret_cast<void*>(GetProcAddress(module, name)));
+    return module == nullptr
+               ? nullptr
+               : reinterpret_cast<Function>(reinterpret_cast<void*>(GetProcAddress(module, name)));
 }
 // The lines of `record` that start with `prefix`.
 std::vector<std::string> lines_starting(const std::vector<std::string>& record,

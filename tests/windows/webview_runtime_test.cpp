@@ -43,8 +43,7 @@ protected:
         WebViewRuntime runtime;
         bool answered = false;
         runtime.create_environment(
-            installation.root() / L"data",
-            [&](ICoreWebView2Environment*) { answered = true; },
+            installation.root() / L"data", [&](ICoreWebView2Environment*) { answered = true; },
             [&](const std::string& reason) {
                 answered = true;
                 outcome.unavailable = reason;
@@ -69,9 +68,9 @@ TEST_F(RuntimeDiscoveryTest, FindsTheRuntimeWhereItsInstallerRecordsIt) {
         bool machine;
         bool by_folder; // the EBWebView folder, or else the pv version with the standard folder
     };
-    for (const Case& c : {Case{"machine folder", true, true}, Case{"user folder", false, true},
-                          Case{"machine version", true, false},
-                          Case{"user version", false, false}}) {
+    for (const Case& c :
+         {Case{"machine folder", true, true}, Case{"user folder", false, true},
+          Case{"machine version", true, false}, Case{"user version", false, false}}) {
         SCOPED_TRACE(c.name);
         StandInInstallation fresh;
         if (c.by_folder) {

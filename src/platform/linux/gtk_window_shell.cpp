@@ -277,7 +277,7 @@ Status GtkWindowShell::emit(std::string_view event, std::string_view payload_jso
     }
     post_to_main([this, text = std::move(script).value()] {
         for (auto& [label, window] : windows_) {
-            window->run_script(text);
+            window->deliver_event(text);
         }
     });
     return success();

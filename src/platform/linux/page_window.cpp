@@ -108,6 +108,7 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
     }
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&PageWindow::on_decide_policy), this);
     g_signal_connect(view_, "create", G_CALLBACK(&PageWindow::on_create), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&PageWindow::on_load_changed), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(&PageWindow::on_permission_request),
                      this);
     if (!definition.focusable) {
@@ -122,6 +123,21 @@ void PageWindow::run_script(const std::string& script) {
         webkit_web_view_evaluate_javascript(view_, script.c_str(),
                                             static_cast<gssize>(script.size()), nullptr, nullptr,
                                             nullptr, nullptr, nullptr);
+    }
+}
+
+void PageWindow::deliver_event(std::string dispatch_script) {
+    pending_events_.send(std::move(dispatch_script));
+}
+
+void PageWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* page = static_cast<PageWindow*>(self);
+    // A new document replaces the one whose listeners took the events; when it has finished
+    // loading, its scripts have run and the held events go to it.
+    if (event == WEBKIT_LOAD_STARTED) {
+        page->pending_events_.close();
+    } else if (event == WEBKIT_LOAD_FINISHED) {
+        page->pending_events_.open();
     }
 }
 

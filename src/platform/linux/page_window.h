@@ -9,6 +9,7 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/application_host.h"
+#include "platform/common/page_event_gate.h"
 #include "platform/linux/glib_handles.h"
 #include "platform/window_definition.h"
 
@@ -47,6 +48,9 @@ public:
 
     // Runs a script in the page's main world; results and failures are not awaited.
     void run_script(const std::string& script);
+    // Runs an event's dispatch script once the page's document has loaded (its listeners exist
+    // only then); until that, such scripts wait in order.
+    void deliver_event(std::string dispatch_script);
     // Focus is given once the window is mapped, because X refuses it for an unmapped window.
     void request_focus();
     void set_click_through(bool click_through);
@@ -64,6 +68,7 @@ private:
     static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static void on_destroy(GtkWidget* widget, gpointer self);
     static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
     void build_window(const WindowDefinition& definition);
     void build_view(const WindowDefinition& definition, WebKitWebContext* context);
@@ -77,6 +82,7 @@ private:
     WebKitWebView* view_ = nullptr;
     bool destroyed_ = false;
     bool focus_pending_ = false;
+    PageEventGate pending_events_{[this](const std::string& script) { run_script(script); }};
 };
 
 } // namespace zentrivo::linux_desktop

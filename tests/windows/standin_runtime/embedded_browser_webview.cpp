@@ -85,7 +85,8 @@ std::vector<HWND> task_windows;
 
 LRESULT CALLBACK task_procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam) {
     if (message == run_task_message) {
-        std::unique_ptr<std::function<void()>> task(reinterpret_cast<std::function<void()>*>(lparam));
+        std::unique_ptr<std::function<void()>> task(
+            reinterpret_cast<std::function<void()>*>(lparam));
         (*task)();
         return 0;
     }
@@ -386,6 +387,21 @@ void raise_navigation_completed(View& view, BOOL success) {
     }
 }
 
+// A test that runs the whole program has each loaded document post the message this variable
+// holds, as the page's own script would.
+void play_page_call(View& view) {
+    wchar_t json[1024] = L"";
+    if (GetEnvironmentVariableW(L"ZENTRIVO_STANDIN_PAGE_CALL", json, 1024) == 0 ||
+        view.webview == nullptr) {
+        return;
+    }
+    auto args = make<WebMessageArgs>(view.document, json);
+    note("WebMessageReceived" + view_tag(view) + " source=" + utf8(view.document));
+    for (std::size_t i = 0; i < view.on_message.size(); ++i) {
+        view.on_message[i]->Invoke(view.webview, args.get());
+    }
+}
+
 // A top-level navigation the way the runtime goes through it: starting (cancellable), the
 // document's request, the new document created with the scripts added so far, completed.
 void navigate(const std::shared_ptr<View>& view, std::wstring uri, bool started = false) {
@@ -412,10 +428,12 @@ void navigate(const std::shared_ptr<View>& view, std::wstring uri, bool started 
             if (loaded) {
                 view->document = uri;
             }
-            note("DocumentCreated" + view_tag(*view) + " uri=" + utf8(uri) +
-                 " scripts=" + std::to_string(view->scripts.size()) +
-                 " bridges=" + std::to_string(bridges));
+            note("DocumentCreated" + view_tag(*view) + " uri=" + utf8(uri) + " scripts=" +
+                 std::to_string(view->scripts.size()) + " bridges=" + std::to_string(bridges));
             raise_navigation_completed(*view, loaded ? TRUE : FALSE);
+            if (loaded) {
+                play_page_call(*view);
+            }
         };
         if (navigations_held) {
             held_navigations.push_back(finish);
@@ -570,14 +588,14 @@ public:
     }
     HRESULT STDMETHODCALLTYPE PostWebMessageAsJson(LPCWSTR json) override {
         // The runtime drops a message that no document is there to take.
-        note(std::string(view_->document.empty() ? "PostWebMessageAsJson dropped" :
-                                                   "PostWebMessageAsJson") +
+        note(std::string(view_->document.empty() ? "PostWebMessageAsJson dropped"
+                                                 : "PostWebMessageAsJson") +
              view_tag(*view_) + " json=" + utf8(json));
         return S_OK;
     }
     STANDIN_UNUSED(PostWebMessageAsString)
-    HRESULT STDMETHODCALLTYPE add_WebMessageReceived(
-        ICoreWebView2WebMessageReceivedEventHandler* h, EventRegistrationToken* token) override {
+    HRESULT STDMETHODCALLTYPE add_WebMessageReceived(ICoreWebView2WebMessageReceivedEventHandler* h,
+                                                     EventRegistrationToken* token) override {
         return add_handler(view_->on_message, h, token, "add_WebMessageReceived", *view_);
     }
     STANDIN_UNUSED(remove_WebMessageReceived)
@@ -589,8 +607,8 @@ public:
     STANDIN_UNUSED(GoForward)
     STANDIN_UNUSED(GetDevToolsProtocolEventReceiver)
     STANDIN_UNUSED(Stop)
-    HRESULT STDMETHODCALLTYPE add_NewWindowRequested(
-        ICoreWebView2NewWindowRequestedEventHandler* h, EventRegistrationToken* token) override {
+    HRESULT STDMETHODCALLTYPE add_NewWindowRequested(ICoreWebView2NewWindowRequestedEventHandler* h,
+                                                     EventRegistrationToken* token) override {
         return add_handler(view_->on_new_window, h, token, "add_NewWindowRequested", *view_);
     }
     STANDIN_UNUSED(remove_NewWindowRequested)
@@ -740,9 +758,9 @@ public:
         });
         return S_OK;
     }
-    HRESULT STDMETHODCALLTYPE CreateWebResourceResponse(
-        IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
-        ICoreWebView2WebResourceResponse** response) override {
+    HRESULT STDMETHODCALLTYPE
+    CreateWebResourceResponse(IStream* content, int status, LPCWSTR reason, LPCWSTR headers,
+                              ICoreWebView2WebResourceResponse** response) override {
         const std::size_t length = read_all(content);
         note("CreateWebResourceResponse status=" + std::to_string(status) +
              " reason=" + utf8(reason) + " length=" + std::to_string(length));
@@ -761,8 +779,7 @@ std::shared_ptr<View> view_at(int index) {
 } // namespace
 
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
-    bool first, int runtime_kind, PCWSTR user_data_folder,
-    ICoreWebView2EnvironmentOptions* options,
+    bool first, int runtime_kind, PCWSTR user_data_folder, ICoreWebView2EnvironmentOptions* options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler) {
     wchar_t module_path[MAX_PATH] = L"";
     GetModuleFileNameW(this_module, module_path, MAX_PATH);
@@ -813,8 +830,8 @@ extern "C" __declspec(dllexport) void StandInHoldNavigations(BOOL hold) {
     }
 }
 
-extern "C" __declspec(dllexport) HRESULT StandInWebMessage(int index, const wchar_t* source,
-                                                           const wchar_t* json) {
+extern "C" __declspec(dllexport) HRESULT
+    StandInWebMessage(int index, const wchar_t* source, const wchar_t* json) {
     const std::shared_ptr<View> view = view_at(index);
     if (!view || view->webview == nullptr) {
         return E_INVALIDARG;

@@ -29,8 +29,7 @@ std::optional<std::wstring> copy_in(LPCWSTR value) {
 
 } // namespace
 
-ComPtr<ICoreWebView2EnvironmentOptions>
-EnvironmentOptions::create(std::wstring target_version) {
+ComPtr<ICoreWebView2EnvironmentOptions> EnvironmentOptions::create(std::wstring target_version) {
     ComPtr<ICoreWebView2EnvironmentOptions> options;
     *options.receive() = new EnvironmentOptions(std::move(target_version));
     return options;
@@ -100,7 +99,8 @@ EnvironmentOptions::get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) {
     return S_OK;
 }
 
-HRESULT STDMETHODCALLTYPE EnvironmentOptions::put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) {
+HRESULT STDMETHODCALLTYPE
+EnvironmentOptions::put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) {
     single_sign_on_ = allow;
     return S_OK;
 }

@@ -35,8 +35,8 @@ std::optional<std::wstring> read_registry_text(const RegistryPlace& place, std::
     }
     std::wstring text(size / sizeof(wchar_t) + 1, L'\0');
     size = static_cast<DWORD>(text.size() * sizeof(wchar_t));
-    if (RegQueryValueExW(key.get(), value_name, nullptr, &type, reinterpret_cast<BYTE*>(text.data()),
-                         &size) != ERROR_SUCCESS) {
+    if (RegQueryValueExW(key.get(), value_name, nullptr, &type,
+                         reinterpret_cast<BYTE*>(text.data()), &size) != ERROR_SUCCESS) {
         return std::nullopt;
     }
     // The stored text may or may not end in its terminator.
@@ -81,7 +81,8 @@ std::optional<RuntimeVersion> version_of(const std::filesystem::path& folder) {
 class Search {
 public:
     // Adds the runtime in `folder`, or notes why it cannot be used.
-    void consider(const std::filesystem::path& folder, RuntimeKind kind, const std::string& source) {
+    void consider(const std::filesystem::path& folder, RuntimeKind kind,
+                  const std::string& source) {
         std::error_code error;
         const std::string where = source + " names " + to_utf8(folder.native());
         if (!std::filesystem::is_regular_file(embedded_browser_dll(folder), error)) {
@@ -98,11 +99,10 @@ public:
             result_.not_found.push_back(where + ", an uninstalled runtime (version 0.0.0.0)");
             return;
         }
-        const bool seen = std::any_of(result_.found.begin(), result_.found.end(),
-                                      [&](const RuntimeInstallation& other) {
-                                          return std::filesystem::equivalent(other.folder, folder,
-                                                                             error);
-                                      });
+        const bool seen = std::any_of(
+            result_.found.begin(), result_.found.end(), [&](const RuntimeInstallation& other) {
+                return std::filesystem::equivalent(other.folder, folder, error);
+            });
         if (!seen) {
             result_.found.push_back({folder, *version, kind});
         }
@@ -113,9 +113,8 @@ public:
     RuntimeSearch finish(std::size_t fixed_count) {
         // The folder the variable names stays in front; the installed ones go newest first.
         std::stable_sort(result_.found.begin() + static_cast<std::ptrdiff_t>(fixed_count),
-                         result_.found.end(), [](const auto& a, const auto& b) {
-                             return a.version > b.version;
-                         });
+                         result_.found.end(),
+                         [](const auto& a, const auto& b) { return a.version > b.version; });
         return std::move(result_);
     }
 
@@ -126,8 +125,8 @@ private:
 };
 
 void consider_fixed_folder(Search& search) {
-    const DWORD length = GetEnvironmentVariableW(std::wstring(FIXED_RUNTIME_VARIABLE).c_str(),
-                                                 nullptr, 0);
+    const DWORD length =
+        GetEnvironmentVariableW(std::wstring(FIXED_RUNTIME_VARIABLE).c_str(), nullptr, 0);
     if (length == 0) {
         return;
     }
@@ -140,7 +139,8 @@ void consider_fixed_folder(Search& search) {
 }
 
 void consider_registry(Search& search, const RegistryPlace& place) {
-    const std::string state_key = std::string(place.name) + "\\" + to_utf8(RUNTIME_CLIENT_STATE_KEY);
+    const std::string state_key =
+        std::string(place.name) + "\\" + to_utf8(RUNTIME_CLIENT_STATE_KEY);
     if (auto folder = read_registry_text(place, RUNTIME_CLIENT_STATE_KEY, L"EBWebView")) {
         search.consider(*folder, RUNTIME_INSTALLED, state_key + " EBWebView");
     } else {
@@ -188,7 +188,8 @@ std::optional<RuntimeVersion> parse_runtime_version(std::wstring_view text) {
             return std::nullopt;
         }
         for (const wchar_t digit : digits) {
-            version.parts[part] = version.parts[part] * 10 + static_cast<unsigned long>(digit - L'0');
+            version.parts[part] =
+                version.parts[part] * 10 + static_cast<unsigned long>(digit - L'0');
         }
         text.remove_prefix(last ? end : end + 1);
     }

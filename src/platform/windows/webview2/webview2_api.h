@@ -282,7 +282,8 @@ inline constexpr IID interface_id<ICoreWebView2WebResourceRequestedEventHandler>
 template <>
 inline constexpr IID interface_id<ICoreWebView2EnvironmentOptions> = {
     0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
-template <> inline constexpr IID interface_id<ICoreWebView2Controller2> = {
+template <>
+inline constexpr IID interface_id<ICoreWebView2Controller2> = {
     0xc979903e, 0xd4ca, 0x4228, {0x92, 0xeb, 0x47, 0xee, 0x3f, 0xa9, 0x6e, 0xab}};
 
 constexpr bool is_known_interface_id(const IID& id) {
@@ -299,9 +300,9 @@ using CreateEnvironmentWithOptionsFunction = HRESULT(STDAPICALLTYPE*)(
 // Exported by the runtime's own EmbeddedBrowserWebView.dll (what the loader calls). Its first
 // argument is passed as true by every caller we know of.
 enum RuntimeKind : int { RUNTIME_INSTALLED = 0, RUNTIME_FIXED_FOLDER = 1 };
-using CreateEnvironmentInternalFunction = HRESULT(STDAPICALLTYPE*)(
-    bool first, int runtime_kind, PCWSTR user_data_folder,
-    ICoreWebView2EnvironmentOptions* environment_options,
-    ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+using CreateEnvironmentInternalFunction =
+    HRESULT(STDAPICALLTYPE*)(bool first, int runtime_kind, PCWSTR user_data_folder,
+                             ICoreWebView2EnvironmentOptions* environment_options,
+                             ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 
 } // namespace zentrivo::windows::webview2

@@ -56,12 +56,12 @@ void WebViewRuntime::create_environment(const std::filesystem::path& user_data_f
                 unavailable(reason);
             }
         });
-    EnvironmentReady ready_once = [answered, ready = std::move(ready)](
-                                      ICoreWebView2Environment* environment) {
-        if (!std::exchange(*answered, true)) {
-            ready(environment);
-        }
-    };
+    EnvironmentReady ready_once =
+        [answered, ready = std::move(ready)](ICoreWebView2Environment* environment) {
+            if (!std::exchange(*answered, true)) {
+                ready(environment);
+            }
+        };
     std::error_code ignored;
     std::filesystem::create_directories(user_data_folder, ignored);
 
@@ -92,7 +92,8 @@ bool WebViewRuntime::start_with_loader(const std::filesystem::path& user_data_fo
     // Only the copy beside the executable is loaded, never one found along the search path.
     const std::filesystem::path loader_path =
         std::filesystem::path(running_executable_path()).parent_path() / L"WebView2Loader.dll";
-    UniqueModule loader(LoadLibraryExW(loader_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
+    UniqueModule loader(
+        LoadLibraryExW(loader_path.c_str(), nullptr, LOAD_WITH_ALTERED_SEARCH_PATH));
     if (!loader) {
         why_not = "WebView2Loader.dll beside the program (" + last_os_error_description() + ")";
         return false;
@@ -127,8 +128,8 @@ bool WebViewRuntime::start_installed(const RuntimeInstallation& runtime,
         why_not = where + ", which could not be loaded (" + last_os_error_description() + ")";
         return false;
     }
-    const auto create = reinterpret_cast<CreateEnvironmentInternalFunction>(
-        reinterpret_cast<void*>(GetProcAddress(module.get(), "CreateWebViewEnvironmentWithOptionsInternal")));
+    const auto create = reinterpret_cast<CreateEnvironmentInternalFunction>(reinterpret_cast<void*>(
+        GetProcAddress(module.get(), "CreateWebViewEnvironmentWithOptionsInternal")));
     if (create == nullptr) {
         why_not = where + ", which does not offer CreateWebViewEnvironmentWithOptionsInternal";
         return false;
