@@ -11,8 +11,7 @@
 
 namespace zentrivo::windows::webview2 {
 
-// The Evergreen runtime's product code in the updater's registry keys.
-inline constexpr std::wstring_view RUNTIME_PRODUCT_CODE = L"{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
+// Where the updater records the Evergreen runtime, under its product code.
 inline constexpr std::wstring_view RUNTIME_CLIENT_STATE_KEY =
     L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}";
 inline constexpr std::wstring_view RUNTIME_CLIENTS_KEY =
