@@ -9,18 +9,38 @@ import sys
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(__file__), "..", "..", "tests", "e2e"))
-from harness import Scenario, wait_until  # noqa: E402
+from harness import Scenario, run, wait_until  # noqa: E402
+
+
+def wait_for_settings_page(display, app, timeout=30):
+    """Until its web process has drawn the page, the settings window shows only its paper
+    colour; on a busy machine that takes longer than the program's start."""
+    x, y, width, height, _ = app.settings()
+
+    def drawn():
+        colours = run("import", "-window", "root", "-crop", f"{width}x{height}+{x}+{y}",
+                      "-format", "%k", "info:", env=display.env)
+        return int(colours) > 1
+
+    wait_until(drawn, timeout=timeout, interval=0.5, what="the settings page drawn")
+    # The paper picture arrives after the first frame.
+    time.sleep(1.0)
 
 
 def main(build, folder):
     os.makedirs(folder, exist_ok=True)
-    scenario = Scenario(build)
+    # Started by hand so that the settings window is pictured before the recording window,
+    # which takes the keys and clicks, is raised over it.
+    scenario = Scenario(build, start=False)
     display, app, window = scenario.display, scenario.app, scenario.window
-    print(f"Zentrivo runs on the virtual display {display.env['DISPLAY']} "
-          f"(settings and autostart in {app.home})")
     try:
+        app.start()
+        print(f"Zentrivo runs on the virtual display {display.env['DISPLAY']} "
+              f"(settings and autostart in {app.home})")
         shot = lambda name: display.screenshot(os.path.join(folder, name))
+        wait_for_settings_page(display, app)
         shot("1-settings-window.png")
+        window.focus_and_raise()
         display.move_pointer(300, 300)
         display.key("Shift_L")
         wait_until(app.overlay_shown, timeout=3, what="the overlay")

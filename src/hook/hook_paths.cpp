@@ -57,8 +57,10 @@ void hook_emergency_switched_off(std::optional<AppHandle> app) noexcept {
     }
     try {
         release_held_button(*app);
-        // Off the main thread the shell hands the hiding on, so this does not wait for it.
-        (void)hide_overlay(*app);
+        // The hook stops capturing keys at once; the windows belong to the main thread, which
+        // may be re-creating one of them right now, so the hide is handed to it.
+        app->set_overlay_active(false);
+        app->shell().post_to_main([handle = *app] { (void)hide_overlay(handle); });
     } catch (...) {
         // The switch is off whatever became of the hide.
     }

@@ -19,7 +19,8 @@ void hook_cancel_overlay(std::optional<AppHandle> app) noexcept;
 void hook_send_back(std::optional<AppHandle> app) noexcept;
 // A recognised Left Shift tap: shows the overlay on the main thread without waiting.
 void hook_activate_overlay(std::optional<AppHandle> app) noexcept;
-// Activation was switched off: releases a held button and hides the overlay from this thread.
+// Activation was switched off: releases a held button, stops capturing, and hides the overlay on
+// the main thread without waiting.
 void hook_emergency_switched_off(std::optional<AppHandle> app) noexcept;
 
 class AppHookActions final : public HookActions {

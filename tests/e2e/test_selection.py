@@ -173,8 +173,8 @@ def test_exit_from_the_tray_releases_a_held_button(scenario):
 
 # Where the settings page puts the shortcut field and the save button, relative to the settings
 # window's top left corner (the page opens on "Activation shortcuts").
-SHORTCUT_FIELD = (740, 355)
-SAVE_BUTTON = (815, 628)
+SHORTCUT_FIELD = (740, 244)
+SAVE_BUTTON = (815, 407)
 
 
 def test_a_combination_recorded_and_saved_in_the_settings_page_opens_the_overlay(scenario):

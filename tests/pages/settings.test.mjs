@@ -384,3 +384,53 @@ test('the look uses the palette: accent eyebrow, serif heading, ink on the activ
     save: 'rgb(216, 91, 77)',
   });
 });
+
+// The rows as laid out: each field's caption text, its control (the input, or
+// the shortcut field's column) and the input itself, as boxes on the page.
+function fieldRowBoxes(page) {
+  return page.evaluate(() => {
+    const box = (r) => ({ left: r.left, right: r.right, width: r.width, height: r.height });
+    return [...document.querySelectorAll('main .field')].map((row) => {
+      const caption = document.createRange();
+      caption.selectNodeContents(row.querySelector(':scope > span'));
+      const input = row.querySelector('input');
+      return {
+        field: input.dataset.field,
+        caption: box(caption.getBoundingClientRect()),
+        control: box((row.querySelector('.recorder') ?? input).getBoundingClientRect()),
+        input: box(input.getBoundingClientRect()),
+      };
+    });
+  });
+}
+
+// One line of 16-pixel text with the input's padding and border.
+const ONE_LINE_HEIGHT = 40;
+
+const LAYOUT_CASES = [
+  { width: 960, height: 680, controlWidth: 260 },
+  { width: 760, height: 560, controlWidth: null },
+];
+
+for (const size of LAYOUT_CASES) {
+  test(`at ${size.width} x ${size.height} inputs are one line high, controls line up and leave their captions room`, async (t) => {
+    const page = await openSettings(t, { viewport: { width: size.width, height: size.height } });
+    let fields = 0;
+    for (const section of SECTIONS) {
+      await goTo(page, section.name);
+      const rows = await fieldRowBoxes(page);
+      fields += rows.length;
+      for (const row of rows) {
+        const where = `${section.name}: ${row.field}`;
+        assert.ok(row.input.height <= ONE_LINE_HEIGHT, `${where} is ${row.input.height} pixels high`);
+        assert.equal(row.input.width, row.control.width, `${where} fills its control`);
+        if (size.controlWidth) assert.equal(row.control.width, size.controlWidth, `${where} width`);
+        assert.ok(row.control.width >= 140, `${where} is ${row.control.width} pixels wide`);
+        assert.equal(row.control.width, rows[0].control.width, `${where} is as wide as the first control of its card`);
+        assert.equal(row.control.right, rows[0].control.right, `${where} ends where the first control of its card ends`);
+        assert.ok(row.caption.right <= row.control.left, `${where}: the caption runs under the control`);
+      }
+    }
+    assert.equal(fields, 9);
+  });
+}

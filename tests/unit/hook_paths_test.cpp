@@ -40,12 +40,15 @@ TEST_F(HookPaths, CancelEndsTheDragAndStopsCapturingAtOnceThenHidesOnTheMainThre
     EXPECT_FALSE(overlay().visible);
 }
 
-TEST_F(HookPaths, EmergencySwitchOffEndsTheDragAndHidesTheOverlay) {
+TEST_F(HookPaths, EmergencySwitchOffEndsTheDragAndStopsCapturingAtOnceThenHidesOnTheMainThread) {
     show_with_drag_held();
     actions.emergency_switched_off();
-    world().run_main_tasks();
-    EXPECT_THAT(summary(), ElementsAre("input " + std::to_string(LEFT_UP), "overlay hide"));
     EXPECT_FALSE(flags().overlay_active);
+    EXPECT_THAT(summary(), ElementsAre("input " + std::to_string(LEFT_UP)));
+    EXPECT_TRUE(overlay().visible) << "the window map is not read from the hook thread";
+
+    world().run_main_tasks();
+    EXPECT_THAT(summary(), ElementsAre("overlay hide"));
     EXPECT_FALSE(overlay().visible);
 }
 

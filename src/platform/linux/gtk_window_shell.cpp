@@ -48,6 +48,9 @@ Status GtkWindowShell::start(const ShellConfig& config, CommandHandler on_comman
 }
 
 PageWindow* GtkWindowShell::find(std::string_view label) {
+    // The windows are created and dropped on the main thread, so only it may look them up;
+    // other threads hand their work over with post_to_main.
+    g_return_val_if_fail(queue_.on_main_thread(), nullptr);
     const auto found = windows_.find(label);
     if (found == windows_.end() || !found->second->alive()) {
         return nullptr;

@@ -33,6 +33,8 @@ public:
     // The GTK window of that label, or nullptr; for the close button of tests and tools.
     GtkWindow* native_window(std::string_view label);
 
+    // The main thread's calls. Other threads may call only hide (handed over), is_visible,
+    // emit, post_to_main and request_exit.
     bool has_window(std::string_view label) override;
     Status create_window(const WindowDefinition& definition) override;
     Status show(std::string_view label) override;
@@ -64,7 +66,7 @@ private:
     bool on_close_request(std::string_view label) override;
     void on_window_destroyed(std::string_view label) override;
 
-    // The live window of that label, or nullptr.
+    // The live window of that label, or nullptr; on the main thread only.
     PageWindow* find(std::string_view label);
     Result<PageWindow*> require(std::string_view label);
     void set_visible_state(std::string_view label, bool visible);

@@ -1,3 +1,4 @@
+#include <atomic>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <thread>
@@ -181,6 +182,36 @@ TEST_F(WindowShellTest, CloseRequestsAskTheHandler) {
     gtk_window_close(window);
     EXPECT_TRUE(wait_for([] { return !shell_->has_window("extra"); }));
     EXPECT_EQ(asked, 2);
+    EXPECT_TRUE(shell_->has_window("probe"));
+    EXPECT_EQ(exit_code_, -1);
+}
+
+// The keyboard hook thread hides, asks and emits while the main thread may be re-creating a
+// window (the settings window is, on request); run under ThreadSanitizer this shows any race.
+TEST_F(WindowShellTest, OtherThreadsMayHideAskAndEmitWhileTheMainThreadRecreatesAWindow) {
+    std::atomic<bool> done{false};
+    std::thread hook_thread([&done] {
+        while (!done) {
+            (void)shell_->is_visible("again");
+            (void)shell_->hide("again");
+            (void)shell_->emit("noise", "0");
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+    });
+    WindowDefinition again;
+    again.label = "again";
+    again.inner_size = {200, 100};
+    again.visible = true;
+    for (int round = 0; round < 3; ++round) {
+        EXPECT_TRUE(shell_->create_window(again).ok()) << "round " << round;
+        wait_for([] { return false; }, std::chrono::milliseconds(100));
+        if (GtkWindow* window = shell_->native_window("again")) {
+            gtk_window_close(window);
+        }
+        EXPECT_TRUE(wait_for([] { return !shell_->has_window("again"); })) << "round " << round;
+    }
+    done = true;
+    hook_thread.join();
     EXPECT_TRUE(shell_->has_window("probe"));
     EXPECT_EQ(exit_code_, -1);
 }
