@@ -21,6 +21,13 @@ TEST(ShortcutText, ReadsTheFormTheSettingsPageRecords) {
         {"F12", false, false, false, false, "F12"},
         {"Ctrl+ArrowUp", true, false, false, false, "ArrowUp"},
         {"Ctrl+Alt+Shift+Meta+1", true, true, true, true, "1"},
+        {"Ctrl+Numpad7", true, false, false, false, "Numpad7"},
+        // Spellings typed by hand give the page's names.
+        {"Control+Esc", true, false, false, false, "Escape"},
+        {"Win+Return", false, false, false, true, "Enter"},
+        {"Super+Up", false, false, false, true, "ArrowUp"},
+        {"Ctrl+Plus", true, false, false, false, "+"},
+        {"Alt+Del", false, true, false, false, "Delete"},
     };
     for (const Accepted& c : cases) {
         SCOPED_TRACE(c.text);
@@ -45,6 +52,13 @@ TEST(ShortcutText, RefusesMalformedTextWithAReason) {
         {"Ctrl+Foo", "\"Foo\" is not a key this system can register"},
         {"Ctrl+F25", "\"F25\" is not a key this system can register"},
         {"Ctrl+", "\"\" is not a key this system can register"},
+        {"   ", "The shortcut is empty"},
+        {"Ctrl++K", "\"Ctrl++K\" has an empty name between two \"+\""},
+        {"Control+Ctrl+K", "The modifier Ctrl is named twice"},
+        {"ctrl+alt+k", "\"ctrl\" is not a modifier; use Ctrl, Alt, Shift or Meta before the key"},
+        {"Ctrl+enter", "\"enter\" is not a key this system can register"},
+        {"Ctrl+KK", "\"KK\" is not a key this system can register"},
+        {"Ctrl+F0", "\"F0\" is not a key this system can register"},
     };
     for (const auto& [text, message] : cases) {
         SCOPED_TRACE(text);

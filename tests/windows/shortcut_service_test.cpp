@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/windows/shortcut_parser.h"
+#include "platform/windows/hot_key.h"
 #include "platform/windows/system_error.h"
 #include "test_window.h"
 
@@ -17,7 +17,7 @@ struct ParseCase {
 class ShortcutParsing : public ::testing::TestWithParam<ParseCase> {};
 
 TEST_P(ShortcutParsing, GivesModifiersAndVirtualKey) {
-    const auto parsed = parse_shortcut(GetParam().text);
+    const auto parsed = hot_key_from_text(GetParam().text);
     ASSERT_TRUE(parsed.ok()) << parsed.error();
     EXPECT_EQ(parsed.value(), GetParam().expected);
 }
@@ -28,7 +28,7 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Ctrl+Alt+K", {MOD_CONTROL | MOD_ALT, 'K'}},
         ParseCase{"Ctrl+Shift+F8", {MOD_CONTROL | MOD_SHIFT, VK_F8}},
         ParseCase{"Meta+Space", {MOD_WIN, VK_SPACE}},
-        ParseCase{"ctrl+alt+k", {MOD_CONTROL | MOD_ALT, 'K'}}, ParseCase{"Alt+7", {MOD_ALT, '7'}},
+        ParseCase{"Ctrl+Alt+k", {MOD_CONTROL | MOD_ALT, 'K'}}, ParseCase{"Alt+7", {MOD_ALT, '7'}},
         ParseCase{"Ctrl+Alt+Shift+Meta+F24", {MOD_CONTROL | MOD_ALT | MOD_SHIFT | MOD_WIN, VK_F24}},
         ParseCase{"F1", {0, VK_F1}}, ParseCase{"Ctrl+Enter", {MOD_CONTROL, VK_RETURN}},
         ParseCase{"Alt+Tab", {MOD_ALT, VK_TAB}}, ParseCase{"Ctrl+ArrowUp", {MOD_CONTROL, VK_UP}},
@@ -37,7 +37,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"Control+Backspace", {MOD_CONTROL, VK_BACK}},
         ParseCase{"Ctrl+;", {MOD_CONTROL, VK_OEM_1}}, ParseCase{"Ctrl+/", {MOD_CONTROL, VK_OEM_2}},
         ParseCase{"Ctrl++", {MOD_CONTROL, VK_OEM_PLUS}},
-        ParseCase{"Ctrl+Plus", {MOD_CONTROL, VK_OEM_PLUS}}));
+        ParseCase{"Ctrl+Plus", {MOD_CONTROL, VK_OEM_PLUS}},
+        ParseCase{"Win+Esc", {MOD_WIN, VK_ESCAPE}}, ParseCase{"Alt+Numpad7", {MOD_ALT, VK_NUMPAD7}},
+        ParseCase{"Ctrl+-", {MOD_CONTROL, VK_OEM_MINUS}}));
 
 struct BadCase {
     const char* text;
@@ -47,23 +49,27 @@ struct BadCase {
 class ShortcutRejection : public ::testing::TestWithParam<BadCase> {};
 
 TEST_P(ShortcutRejection, NamesWhatIsWrong) {
-    const auto parsed = parse_shortcut(GetParam().text);
+    const auto parsed = hot_key_from_text(GetParam().text);
     ASSERT_FALSE(parsed.ok());
     EXPECT_EQ(parsed.error(), GetParam().error);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Malformed, ShortcutRejection,
-    ::testing::Values(BadCase{"", "Shortcut cannot be empty"},
-                      BadCase{"  ", "Shortcut cannot be empty"},
-                      BadCase{"Ctrl+", "Shortcut \"Ctrl+\" has no key after its modifiers"},
-                      BadCase{"Ctrl+Alt",
-                              "Shortcut \"Ctrl+Alt\" needs a key besides its modifiers"},
-                      BadCase{"Hyper+K", "Unknown modifier \"Hyper\" in shortcut \"Hyper+K\""},
-                      BadCase{"Ctrl++K", "Shortcut \"Ctrl++K\" has an empty part"},
-                      BadCase{"Ctrl+F25", "Unknown key \"F25\" in shortcut \"Ctrl+F25\""},
-                      BadCase{"Ctrl+KK", "Unknown key \"KK\" in shortcut \"Ctrl+KK\""},
-                      BadCase{"Ctrl+ K", "Unknown key \" K\" in shortcut \"Ctrl+ K\""}));
+    ::testing::Values(
+        BadCase{"", "The shortcut is empty"}, BadCase{"  ", "The shortcut is empty"},
+        BadCase{"Ctrl+", "\"\" is not a key this system can register"},
+        BadCase{"Ctrl+Alt", "A shortcut needs a key besides its modifiers"},
+        BadCase{"Hyper+K",
+                "\"Hyper\" is not a modifier; use Ctrl, Alt, Shift or Meta before the key"},
+        BadCase{"ctrl+alt+k",
+                "\"ctrl\" is not a modifier; use Ctrl, Alt, Shift or Meta before the key"},
+        BadCase{"Ctrl++K", "\"Ctrl++K\" has an empty name between two \"+\""},
+        BadCase{"Ctrl+F25", "\"F25\" is not a key this system can register"},
+        BadCase{"Ctrl+KK", "\"KK\" is not a key this system can register"},
+        BadCase{"Ctrl+ K", "\" K\" is not a key this system can register"},
+        // Only the keyboard layout can refuse a character: no key of a US layout types it.
+        BadCase{"Ctrl+\u00e9", "No key of this keyboard types \"\u00e9\""}));
 
 class ShortcutServiceTest : public ::testing::Test {
 protected:
@@ -92,7 +98,7 @@ TEST_F(ShortcutServiceTest, TakenCombinationGivesTheSystemsMessage) {
 TEST_F(ShortcutServiceTest, MalformedTextIsRefusedBeforeTheSystemIsAsked) {
     const Status refused = first_service.register_shortcut("Ctrl+Nothing");
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), "Unknown key \"Nothing\" in shortcut \"Ctrl+Nothing\"");
+    EXPECT_EQ(refused.error(), "\"Nothing\" is not a key this system can register");
 }
 
 TEST_F(ShortcutServiceTest, PressedCombinationReachesTheHandlerOnce) {

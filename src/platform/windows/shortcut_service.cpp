@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/windows/shortcut_parser.h"
+#include "platform/windows/hot_key.h"
 #include "platform/windows/system_error.h"
 
 namespace zentrivo::windows {
@@ -28,7 +28,7 @@ Status Win32ShortcutService::unregister_all() {
 }
 
 Status Win32ShortcutService::register_shortcut(std::string_view text) {
-    const Result<HotKey> hot_key = parse_shortcut(text);
+    const Result<HotKey> hot_key = hot_key_from_text(text);
     if (!hot_key) {
         return hot_key.status();
     }

@@ -155,7 +155,8 @@ TEST(KeyMapping, ShortcutKeysNameTheirKeysyms) {
     for (const Case& c :
          {Case{"K", 'k'}, Case{"5", '5'}, Case{";", ';'}, Case{"Space", 0x20}, Case{"F8", 0xFFC5},
           Case{"F24", 0xFFD5}, Case{"ArrowUp", 0xFF52}, Case{"Enter", 0xFF0D},
-          Case{"Pause", 0xFF13}, Case{"é", 0xE9}, Case{"€", 0x010020AC}}) {
+          Case{"Pause", 0xFF13}, Case{"é", 0xE9}, Case{"€", 0x010020AC}, Case{"Numpad7", 0xFFB7},
+          Case{"NumpadAdd", 0xFFAB}}) {
         EXPECT_EQ(shortcut_key_to_keysym(c.key), std::optional<KeySym>(c.keysym)) << c.key;
     }
     EXPECT_EQ(shortcut_key_to_keysym("F25"), std::nullopt);
