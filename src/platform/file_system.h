@@ -18,6 +18,8 @@ public:
     virtual Status create_directories(const std::filesystem::path& path) = 0;
     // Replaces the whole file so that a failure part-way (full disk, crash) leaves the previous
     // content intact: a temporary file in the same folder, flushed, then renamed over the target.
+    // Temporary files that interrupted earlier writes of the same target left behind (their
+    // writer no longer runs) are removed on the way; no other file is touched.
     virtual Status write_file_atomically(const std::filesystem::path& path,
                                          const std::string& content) = 0;
 };

@@ -97,6 +97,14 @@ class VirtualDisplay:
     def screenshot(self, path):
         run("import", "-window", "root", str(path), env=self.env)
 
+    def select_text_at(self, x, y):
+        """Selects the text block under (x, y) with a triple click, as a user would, and answers
+        it as the X server's primary selection holds it."""
+        self.move_pointer(x, y)
+        self.xdotool("click", "--repeat", "3", "--delay", "80", "1")
+        time.sleep(0.3)
+        return run("xclip", "-o", "-selection", "primary", env=self.env, check=False)
+
     def stop(self):
         for helper in self.helpers:
             helper.kill()
@@ -157,9 +165,11 @@ class TestWindow:
 class Zentrivo:
     """The program under test, with a home, settings folder and runtime folder of its own."""
 
-    def __init__(self, display, program, home=None):
+    def __init__(self, display, program, home=None, extra_env=None, wrapper=()):
         self.display = display
         self.program = program
+        # A command the program is started through (for example one that drops privileges).
+        self.wrapper = list(wrapper)
         self.home = home or tempfile.mkdtemp(prefix="zentrivo-e2e-")
         runtime = os.path.join(self.home, "runtime")
         os.makedirs(runtime, mode=0o700, exist_ok=True)
@@ -168,16 +178,22 @@ class Zentrivo:
                         XDG_CACHE_HOME=os.path.join(self.home, "cache"),
                         XDG_DATA_HOME=os.path.join(self.home, "data"),
                         XDG_RUNTIME_DIR=runtime, WEBKIT_DISABLE_COMPOSITING_MODE="1")
+        self.env.update(extra_env or {})
         self.process = None
 
     @property
     def config_file(self):
         return os.path.join(self.home, "config", "app.zentrivo.desktop", "config.json")
 
-    def start(self, page_load_seconds=3.0):
+    def launch(self):
+        """Starts the program and returns at once; `start` also waits until it is up."""
         self.log = open(os.path.join(self.home, "zentrivo.log"), "w")
-        self.process = subprocess.Popen([self.program], env=self.env, stdout=self.log,
-                                        stderr=subprocess.STDOUT)
+        self.process = subprocess.Popen(self.wrapper + [self.program], env=self.env,
+                                        stdout=self.log, stderr=subprocess.STDOUT)
+        return self
+
+    def start(self, page_load_seconds=3.0):
+        self.launch()
         wait_until(lambda: self.window("Zentrivo Settings") and self.window("Zentrivo Overlay"),
                    timeout=20, what="both windows")
         wait_until(lambda: self.display.geometry(self.window("Zentrivo Settings"))[4],
@@ -185,6 +201,11 @@ class Zentrivo:
         # The pages load in their own processes; give them time to attach their listeners.
         time.sleep(page_load_seconds)
         return self
+
+    def output(self):
+        """Everything the program wrote so far, standard error included."""
+        with open(os.path.join(self.home, "zentrivo.log")) as log:
+            return log.read()
 
     def log_tail(self, lines=15):
         """The end of the program's own output, and how it ended, for a failure report."""

@@ -29,12 +29,25 @@ class GoldenError(Exception):
     pass
 
 
-def canonical(value):
-    return json.dumps(value, sort_keys=True, ensure_ascii=False)
+def shown(value, in_order):
+    """A line as a diff shows it: members in their own order when it is compared in order,
+    sorted otherwise, so that only real differences stand out."""
+    return json.dumps(plain(value), sort_keys=not in_order, ensure_ascii=False)
 
 
 def plain(value):
-    return value.plain() if isinstance(value, Members) else value
+    """A value read as Members, as ordinary dicts and lists (dicts keep the member order)."""
+    if isinstance(value, Members):
+        return {key: plain(member) for key, member in value}
+    if isinstance(value, list):
+        return [plain(item) for item in value]
+    return value
+
+
+def as_expected(expected, actual):
+    """The actual line read the way the expected one was: members in order, or as a plain
+    value."""
+    return actual if isinstance(expected, Members) else plain(actual)
 
 
 def same_json(expected, actual):
@@ -64,36 +77,41 @@ def safe_relative(name, where):
     return name
 
 
+ORDER_DIRECTIVE = "members-in-order"
+
+
 def golden_lines(path, including=()):
-    """The meaningful lines of a golden with where each comes from, "include" lines replaced by
-    the lines of the named file (relative to the including one)."""
+    """The meaningful lines of a golden with where each comes from and whether its file compares
+    members in order, "include" lines replaced by the lines of the named file (relative to the
+    including one; the included file's own directive counts for its lines)."""
     if os.path.abspath(path) in including:
         raise GoldenError(f"{path} includes itself")
     with open(path, encoding="utf-8") as golden:
-        for number, raw in enumerate(golden, start=1):
-            line = raw.rstrip("\n")
-            stripped = line.strip()
-            if not stripped or stripped.startswith("#"):
-                continue
-            if line.startswith("include "):
-                included = os.path.join(os.path.dirname(path), line[len("include "):].strip())
-                yield from golden_lines(included, including + (os.path.abspath(path),))
-            else:
-                yield f"{path}:{number}", line
+        lines = [raw.rstrip("\n") for raw in golden]
+    ordered = any(line.strip() == ORDER_DIRECTIVE for line in lines)
+    for number, line in enumerate(lines, start=1):
+        stripped = line.strip()
+        if not stripped or stripped.startswith("#") or stripped == ORDER_DIRECTIVE:
+            continue
+        if line.startswith("include "):
+            included = os.path.join(os.path.dirname(path), line[len("include "):].strip())
+            yield from golden_lines(included, including + (os.path.abspath(path),))
+        else:
+            yield f"{path}:{number}", line, ordered
 
 
 def parse_golden(path):
     """Reads a golden into steps: ("file", ...), ("input", ...), ("expect-file", ...) and so on."""
     steps = []
     status = 0
-    for where, line in golden_lines(path):
+    for where, line, ordered in golden_lines(path):
         if line.startswith("> ") or line == ">":
             steps.append({"kind": "input", "text": line[2:], "where": where, "expected": []})
         elif line.startswith("< "):
             if not steps or steps[-1]["kind"] != "input":
                 raise GoldenError(f"{where}: an expected line must follow an input line")
             try:
-                value = json.loads(line[2:])
+                value = Members.read(line[2:]) if ordered else json.loads(line[2:])
             except json.JSONDecodeError as error:
                 raise GoldenError(f"{where}: expected line is not JSON: {error}") from None
             steps[-1]["expected"].append((value, where))
@@ -123,7 +141,8 @@ def parse_golden(path):
             raise GoldenError(f"{where}: unknown line (use '> ', '< ', 'file', 'include', "
                               "'expect-file', 'expect-no-file', 'status' or '#')")
     for step in steps:
-        if step["kind"] == "input" and not any(is_answer(v) for v, _ in step["expected"][-1:]):
+        if step["kind"] == "input" and not any(is_answer(plain(v))
+                                               for v, _ in step["expected"][-1:]):
             raise GoldenError(f"{step['where']}: the expected lines must end with the answer")
     return steps, status
 
@@ -135,8 +154,6 @@ class Members(list):
     def read(cls, text):
         return json.loads(text, object_pairs_hook=cls)
 
-    def plain(self):
-        return {key: value.plain() if isinstance(value, Members) else value for key, value in self}
 
 
 class Sim:
@@ -177,11 +194,11 @@ class Sim:
             if text is None:
                 return outputs, "zentrivo-sim ended before it answered"
             try:
-                value = json.loads(text)
+                value = Members.read(text)
             except json.JSONDecodeError:
                 return outputs + [text], f"zentrivo-sim wrote a line that is not JSON: {text}"
             outputs.append(value)
-            if is_answer(value):
+            if is_answer(plain(value)):
                 return outputs, None
 
     def finish(self):
@@ -203,8 +220,10 @@ class Sim:
 
 
 def describe_mismatch(step, actual, problem):
-    expected_lines = [canonical(value) for value, _ in step["expected"]]
-    actual_lines = [canonical(value) if not isinstance(value, str) else value for value in actual]
+    in_order = any(isinstance(value, Members) for value, _ in step["expected"])
+    expected_lines = [shown(value, in_order) for value, _ in step["expected"]]
+    actual_lines = [shown(value, in_order) if not isinstance(value, str) else value
+                    for value in actual]
     report = [f"{step['where']}: the output for this input differs", f"  input: {step['text']}"]
     if problem:
         report.append(f"  {problem}")
@@ -245,7 +264,7 @@ def run_steps(sim, steps, settings):
             actual, problem = sim.outputs_until_answer()
             expected = [value for value, _ in step["expected"]]
             if problem or len(actual) != len(expected) or not all(
-                    same_json(e, a) for e, a in zip(expected, actual)):
+                    same_json(e, as_expected(e, a)) for e, a in zip(expected, actual)):
                 raise GoldenError(describe_mismatch(step, actual, problem))
 
 

@@ -78,7 +78,7 @@ export async function launchChromium() {
 // (the test settles it later).
 function installFakeHost(defaults) {
   const given = new URLSearchParams(location.search).get('fake');
-  const { label, answers, manualFrames } = given ? JSON.parse(given) : defaults;
+  const { label, notice, answers, manualFrames } = given ? JSON.parse(given) : defaults;
   const calls = [];
   const listeners = {};
   const rules = { ...answers };
@@ -104,6 +104,7 @@ function installFakeHost(defaults) {
   window.__fakeHost = fake;
   window.__ZENTRIVO_HOST__ = {
     label,
+    ...(notice === undefined ? {} : { notice }),
     invoke(command, args) {
       return new Promise((resolve, reject) => {
         const call = { command, args: JSON.parse(JSON.stringify(args)), state: 'pending', resolve, reject };
@@ -140,6 +141,7 @@ function installFakeHost(defaults) {
 function fakeOptions(options) {
   return {
     label: options.label ?? 'settings',
+    notice: options.notice,
     answers: { get_config: { value: options.config ?? DEFAULT_CONFIG }, ...options.answers },
     manualFrames: options.manualFrames ?? false,
   };

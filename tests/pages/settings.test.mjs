@@ -206,6 +206,28 @@ test('the status pill follows the enabled field', async (t) => {
   assert.deepEqual(await page.evaluate(() => [document.querySelector('.status').className, document.querySelector('.status').textContent]), ['status off', 'Disabled']);
 });
 
+test("the host's notice stands above every section as text, and nothing stands there without one", async (t) => {
+  const notice = 'This is a Wayland session: <b>X11</b> applications only.';
+  const shownOn = async (page) => {
+    const seen = [];
+    for (const section of ['Activation shortcuts', 'General', 'About']) {
+      await goTo(page, section);
+      seen.push(
+        await page.evaluate(() =>
+          [...document.querySelectorAll('.host-notice')].map((e) => [e.getAttribute('role'), e.textContent, e === document.querySelector('main').firstElementChild]),
+        ),
+      );
+    }
+    return seen;
+  };
+  const page = await openSettings(t, { notice });
+  assert.deepEqual(await shownOn(page), Array(3).fill([['status', notice, true]]));
+  for (const [options, what] of [[{}, 'no notice'], [{ notice: '' }, 'an empty notice']]) {
+    const plain = await openSettings(t, options);
+    assert.deepEqual(await shownOn(plain), [[], [], []], what);
+  }
+});
+
 test('"Show overlay" asks the host to show the overlay', async (t) => {
   const page = await openSettings(t, { answers: { show_overlay: { error: 'overlay window missing' } } });
   await goTo(page, 'General');

@@ -1,10 +1,13 @@
 #include "platform/windows/file_system.h"
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include "platform/windows/system_error.h"
+#include "platform/windows/unique_handle.h"
 
 namespace zentrivo::windows {
 namespace {
@@ -80,6 +83,79 @@ TEST_F(FileSystemTest, ErrorsCarryTheSystemDescriptionAndCode) {
     const Status file_in_the_way = files.create_directories(folder / L"plain" / L"below");
     ASSERT_FALSE(file_in_the_way.ok());
     EXPECT_NE(file_in_the_way.error().find("(os error "), std::string::npos);
+}
+
+// Another process that runs until the test ends it: this test program itself, started suspended.
+class SuspendedProcess {
+public:
+    SuspendedProcess() {
+        wchar_t program[MAX_PATH];
+        GetModuleFileNameW(nullptr, program, MAX_PATH);
+        std::wstring command_line = L"\"" + std::wstring(program) + L"\"";
+        STARTUPINFOW startup{};
+        startup.cb = sizeof startup;
+        PROCESS_INFORMATION started{};
+        if (CreateProcessW(program, command_line.data(), nullptr, nullptr, FALSE, CREATE_SUSPENDED,
+                           nullptr, nullptr, &startup, &started)) {
+            process_.reset(started.hProcess);
+            CloseHandle(started.hThread);
+            id_ = started.dwProcessId;
+        }
+    }
+    ~SuspendedProcess() {
+        if (process_) {
+            TerminateProcess(process_.get(), 0);
+            WaitForSingleObject(process_.get(), INFINITE);
+        }
+    }
+    DWORD id() const { return id_; }
+
+private:
+    UniqueKernelHandle process_;
+    DWORD id_ = 0;
+};
+
+TEST_F(FileSystemTest, AWriteRemovesWhatInterruptedWritesOfTheSameFileLeftAndNothingElse) {
+    ASSERT_TRUE(files.create_directories(folder).ok());
+    const SuspendedProcess running;
+    ASSERT_NE(running.id(), 0u);
+    // Process ids are multiples of four; no process has an odd one.
+    const std::wstring ended = L"4294967293";
+    const std::wstring own = std::to_wstring(GetCurrentProcessId());
+    struct Case {
+        std::wstring name;
+        bool removed;
+    };
+    const Case cases[] = {
+        {L".config.json.tmp-" + ended + L"-0", true},
+        {L".config.json.tmp-99999999999-3", true},
+        {L".config.json.tmp-" + own + L"-9", false},
+        {L".config.json.tmp-" + std::to_wstring(running.id()) + L"-4", false},
+        {L".config.json.tmp-" + ended + L"-x", false},
+        {L".config.json.tmp-" + ended + L"-5.bak", false},
+        {L".other.json.tmp-" + ended + L"-1", false},
+        {L"config.json." + ended + L".0.tmp", false},
+    };
+    ASSERT_TRUE(files.write_file_atomically(folder / L"config.json", "old").ok());
+    for (const Case& entry : cases) {
+        ASSERT_TRUE(files.write_file_atomically(folder / entry.name, "half").ok());
+    }
+    const std::wstring folder_name = L".config.json.tmp-" + ended + L"-20";
+    ASSERT_TRUE(files.create_directories(folder / folder_name).ok());
+
+    ASSERT_TRUE(files.write_file_atomically(folder / L"config.json", "new").ok());
+
+    std::vector<std::filesystem::path> expected{L"config.json", folder_name};
+    for (const Case& entry : cases) {
+        if (!entry.removed) {
+            expected.push_back(entry.name);
+        }
+    }
+    std::vector<std::filesystem::path> found = folder_entries();
+    std::sort(found.begin(), found.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(found, expected);
+    EXPECT_EQ(files.read_file(folder / L"config.json").value(), "new");
 }
 
 } // namespace

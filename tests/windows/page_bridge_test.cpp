@@ -28,7 +28,8 @@ TEST(PageBridge, CommandCallsGetRepliesWithTheirId) {
                                        std::string_view window) -> std::optional<CommandReply> {
         calls.emplace_back(command, args, window);
         if (command == "get_config") {
-            return CommandReply::success(json{{"enabled", true}});
+            return CommandReply::success(
+                nlohmann::ordered_json{{"enabled", true}, {"activation_shortcut", "LeftShift"}});
         }
         if (command == "perform_mouse_action") {
             return CommandReply::error("unknown mouse action");
@@ -39,8 +40,9 @@ TEST(PageBridge, CommandCallsGetRepliesWithTheirId) {
     const auto ok = answer_page_message(
         page, R"({"kind":"invoke","id":7,"command":"get_config","args":{}})", "overlay", handler);
     ASSERT_TRUE(ok);
-    EXPECT_EQ(json::parse(*ok),
-              (json{{"kind", "reply"}, {"id", 7}, {"ok", true}, {"value", {{"enabled", true}}}}));
+    // The page gets the members in the order the command wrote them, not sorted by name.
+    EXPECT_EQ(*ok, R"({"kind":"reply","id":7,"ok":true,"value":{"enabled":true,)"
+                   R"("activation_shortcut":"LeftShift"}})");
 
     const auto refused = answer_page_message(
         page, R"({"kind":"invoke","id":8,"command":"perform_mouse_action","args":{"action":"x"}})",
@@ -80,9 +82,8 @@ TEST(PageBridge, MessagesFromElsewhereOrMalformedAreNotAnswered) {
 TEST(PageBridge, EventsCarryNameAndPayload) {
     const auto message = event_message("overlay-key", R"({"key":"Q","down":true})");
     ASSERT_TRUE(message);
-    EXPECT_EQ(json::parse(*message), (json{{"kind", "event"},
-                                           {"event", "overlay-key"},
-                                           {"payload", {{"key", "Q"}, {"down", true}}}}));
+    EXPECT_EQ(*message,
+              R"({"kind":"event","event":"overlay-key","payload":{"key":"Q","down":true}})");
     EXPECT_EQ(json::parse(*event_message("overlay-reset", "null"))["payload"], nullptr);
     EXPECT_FALSE(event_message("overlay-reset", "{broken"));
 }

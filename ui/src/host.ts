@@ -8,6 +8,9 @@ export interface HostEvent<T> {
 
 interface HostBridge {
   label: string;
+  /** A sentence the host wants the user to read (for example what the session
+   * keeps it from doing); absent or empty when there is none. */
+  notice?: string;
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
   listen(event: string, handler: (event: HostEvent<unknown>) => void): void;
 }
@@ -26,6 +29,11 @@ function bridge(): HostBridge {
 
 export function windowLabel(): string {
   return bridge().label;
+}
+
+export function hostNotice(): string {
+  const notice = bridge().notice;
+  return typeof notice === 'string' ? notice : '';
 }
 
 export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {

@@ -1,11 +1,15 @@
 #include "platform/common/posix_files.h"
 
+#include <atomic>
 #include <cerrno>
+#include <climits>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
-#include <random>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "platform/common/temporary_files.h"
 
 namespace zentrivo::posix {
 namespace {
@@ -43,10 +47,41 @@ Status write_all(int fd, const std::string& content) {
     return success();
 }
 
+// A name no other writer of the same file uses at the same moment: the process id and a counter.
 std::filesystem::path temporary_sibling(const std::filesystem::path& path) {
-    std::random_device random;
-    return path.parent_path() / ("." + path.filename().string() + ".tmp-" +
-                                 std::to_string(::getpid()) + "-" + std::to_string(random()));
+    static std::atomic<std::uint64_t> counter{0};
+    return path.parent_path() / temporary_file_name(path.filename().string(),
+                                                    static_cast<std::uint64_t>(::getpid()),
+                                                    counter.fetch_add(1));
+}
+
+bool process_runs(std::uint64_t process_id) {
+    if (process_id == 0 || process_id > static_cast<std::uint64_t>(INT_MAX)) {
+        return false; // no process has such an id (and 0 would address our own process group)
+    }
+    return ::kill(static_cast<pid_t>(process_id), 0) == 0 || errno == EPERM;
+}
+
+// A write that was cut short (the process killed, the power gone) leaves its temporary file
+// behind. Each later write of the same file removes those whose writer no longer runs; a
+// temporary of a running writer, of this process, any other name and anything that is not a
+// plain file are left alone.
+void remove_abandoned_temporaries(const std::filesystem::path& path) {
+    const std::string target = path.filename().string();
+    const auto own_id = static_cast<std::uint64_t>(::getpid());
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(path.parent_path(), error), end;
+         !error && entries != end; entries.increment(error)) {
+        const std::optional<std::uint64_t> writer =
+            temporary_file_writer(entries->path().filename().string(), target);
+        if (!writer || *writer == own_id || process_runs(*writer)) {
+            continue;
+        }
+        std::error_code status_error;
+        if (entries->symlink_status(status_error).type() == std::filesystem::file_type::regular) {
+            ::unlink(entries->path().c_str());
+        }
+    }
 }
 
 } // namespace
@@ -87,6 +122,7 @@ Status create_directories(const std::filesystem::path& path) {
 }
 
 Status write_file_atomically(const std::filesystem::path& path, const std::string& content) {
+    remove_abandoned_temporaries(path);
     const std::filesystem::path temporary = temporary_sibling(path);
     FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.get() < 0) {

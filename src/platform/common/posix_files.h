@@ -13,6 +13,7 @@ std::string errno_text(int error_number);
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 Status create_directories(const std::filesystem::path& path);
 // Temporary file beside the target, written, fsync'd, renamed over the target, folder fsync'd.
+// Temporary files of the same target left by writers that no longer run are removed first.
 Status write_file_atomically(const std::filesystem::path& path, const std::string& content);
 
 } // namespace zentrivo::posix

@@ -1,6 +1,8 @@
 #include "platform/linux/appindicator_tray.h"
 
+#include <cstdio>
 #include <filesystem>
+#include <gio/gio.h>
 
 #include "platform/common/posix_files.h"
 #include "platform/linux/gdk_images.h"
@@ -35,6 +37,27 @@ Result<std::filesystem::path> write_icon(const Image& icon) {
         return written;
     }
     return folder;
+}
+
+// Whether a panel that shows StatusNotifier items runs: it owns the watcher's name on the
+// session bus. Asked once at start, with a short timeout so that a stuck bus cannot hold it up.
+bool tray_host_running() {
+    GError* raw_error = nullptr;
+    const GObjectPtr<GDBusConnection> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &raw_error));
+    GErrorPtr bus_error(raw_error);
+    if (bus == nullptr) {
+        return false;
+    }
+    const GVariantPtr reply(g_dbus_connection_call_sync(
+        bus.get(), "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", g_variant_new("(s)", "org.kde.StatusNotifierWatcher"),
+        G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, 1000, nullptr, &raw_error));
+    GErrorPtr call_error(raw_error);
+    gboolean owned = FALSE;
+    if (reply != nullptr) {
+        g_variant_get(reply.get(), "(b)", &owned);
+    }
+    return owned;
 }
 
 } // namespace
@@ -89,6 +112,13 @@ Status AppIndicatorTray::create_tray(TrayDefinition definition) {
     app_indicator_set_title(indicator_.get(), definition.tooltip.c_str());
     app_indicator_set_menu(indicator_.get(), GTK_MENU(menu_.get()));
     app_indicator_set_status(indicator_.get(), APP_INDICATOR_STATUS_ACTIVE);
+    // Everything else works without a tray; the user only has to learn where its menu went. The
+    // icon still appears should a panel start later.
+    if (!tray_host_running()) {
+        std::fprintf(stderr, "No tray is running on this desktop (no StatusNotifier watcher on "
+                             "the session bus), so Zentrivo's tray icon is not shown; start "
+                             "Zentrivo again to open its settings.\n");
+    }
     return success();
 }
 

@@ -47,6 +47,15 @@ struct GBytesDeleter {
 };
 using GBytesPtr = std::unique_ptr<GBytes, GBytesDeleter>;
 
+struct GVariantDeleter {
+    void operator()(GVariant* variant) const {
+        if (variant != nullptr) {
+            g_variant_unref(variant);
+        }
+    }
+};
+using GVariantPtr = std::unique_ptr<GVariant, GVariantDeleter>;
+
 // A GLib source attached to the default main context, removed when the owner goes away.
 class SourceId {
 public:

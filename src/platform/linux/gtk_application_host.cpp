@@ -6,6 +6,9 @@
 #include <gtk/gtk.h>
 #include <vector>
 
+#include "platform/linux/startup_failure.h"
+#include "platform/linux/x11_session.h"
+
 namespace zentrivo::linux_desktop {
 
 bool GtkApplicationHost::hand_over_to_running_copy(std::string_view identifier) {
@@ -14,10 +17,19 @@ bool GtkApplicationHost::hand_over_to_running_copy(std::string_view identifier) 
 
 Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks callbacks) {
     // The keyboard hook, the grabs, XTest and XRandR are X11 services: GDK must speak X11 too.
+    const SessionEnvironment session = SessionEnvironment::of_this_process();
     gdk_set_allowed_backends("x11");
     if (!gtk_init_check(nullptr, nullptr)) {
-        return failure("Unable to open the X display; Zentrivo needs an X11 session (is DISPLAY "
-                       "set?)");
+        return failure(no_x_display_text(session));
+    }
+    // In a Wayland session the program still serves the X11 applications; the user learns at once
+    // why the others do not react.
+    if (const std::optional<std::string> notice = wayland_session_notice(session)) {
+        std::fprintf(stderr, "%s\n", notice->c_str());
+        shell_.set_page_notice(*notice);
+    }
+    for (const WindowDefinition& window : config.windows) {
+        window_labels_.push_back(window.label);
     }
     callbacks_ = std::move(callbacks);
     shortcuts_.set_handler(callbacks_.on_shortcut);
@@ -57,9 +69,12 @@ void GtkApplicationHost::run_setup() {
     if (callbacks_.setup) {
         const Status ready = callbacks_.setup();
         if (!ready) {
-            std::fprintf(stderr, "Zentrivo could not start: %s\n", ready.error().c_str());
             setup_failed_ = true;
-            gtk_main_quit();
+            // Windows of a program that is about to end must not sit beside the message.
+            for (const std::string& label : window_labels_) {
+                (void)shell_.hide(label);
+            }
+            report_startup_failure(ready.error());
             return;
         }
     }

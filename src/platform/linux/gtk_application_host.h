@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "platform/application_host.h"
 #include "platform/linux/glib_handles.h"
@@ -33,6 +34,7 @@ private:
     X11ShortcutService& shortcuts_;
     SingleInstance& single_instance_;
     HostCallbacks callbacks_;
+    std::vector<std::string> window_labels_;
     std::optional<int> exit_code_;
     bool setup_failed_ = false;
 };

@@ -93,7 +93,7 @@ Status GtkWindowShell::create_window(const WindowDefinition& definition) {
         return failure("the window shell has not started");
     }
     windows_.erase(definition.label);
-    auto window = std::make_unique<PageWindow>(definition, context_, *this);
+    auto window = std::make_unique<PageWindow>(definition, context_, page_notice_, *this);
     PageWindow* page = window.get();
     windows_.emplace(definition.label, std::move(window));
     set_visible_state(definition.label, false);

@@ -30,6 +30,9 @@ public:
     Status start(const ShellConfig& config, CommandHandler on_command,
                  std::function<void(int)> on_exit);
 
+    // A sentence every page window created from now on offers the settings page to show.
+    void set_page_notice(std::string notice) { page_notice_ = std::move(notice); }
+
     // The GTK window of that label, or nullptr; for the close button of tests and tools.
     GtkWindow* native_window(std::string_view label);
 
@@ -76,6 +79,7 @@ private:
     CommandHandler on_command_;
     std::function<void(int)> on_exit_;
     WebKitWebContext* context_ = nullptr;
+    std::string page_notice_;
     std::map<std::string, std::unique_ptr<PageWindow>, std::less<>> windows_;
     std::map<std::string, std::function<CloseDecision()>, std::less<>> close_handlers_;
     // What the main thread last made of each window, for callers on other threads.

@@ -13,6 +13,7 @@ constexpr std::string_view bridge_body = R"JS(
     reason instanceof Error ? reason.message : typeof reason === "string" ? reason : String(reason);
   const host = Object.freeze({
     label,
+    notice,
     invoke(command, args) {
       try {
         return channel
@@ -47,19 +48,21 @@ constexpr std::string_view bridge_body = R"JS(
 
 } // namespace
 
-std::string bridge_script(std::string_view label) {
-    return "(() => {\n  \"use strict\";\n  const label = " + nlohmann::json(label).dump() + ";" +
-           std::string(bridge_body);
+std::string bridge_script(std::string_view label, std::string_view notice) {
+    return "(() => {\n  \"use strict\";\n  const label = " + nlohmann::json(label).dump() +
+           ";\n  const notice = " + nlohmann::json(notice).dump() + ";" + std::string(bridge_body);
 }
 
 Result<std::string> event_dispatch_script(std::string_view event, std::string_view payload_json) {
-    const nlohmann::json payload = nlohmann::json::parse(payload_json, nullptr, false);
+    // Parsed keeping the member order: the page gets the payload as the program wrote it.
+    const nlohmann::ordered_json payload =
+        nlohmann::ordered_json::parse(payload_json, nullptr, false);
     if (payload.is_discarded()) {
         return failure("The payload of the event \"" + std::string(event) + "\" is not JSON");
     }
     return "window.__ZENTRIVO_DISPATCH__ && window.__ZENTRIVO_DISPATCH__(" +
            nlohmann::json(event).dump() + ", " +
-           payload.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace) + ");";
+           payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + ");";
 }
 
 } // namespace zentrivo::linux_desktop

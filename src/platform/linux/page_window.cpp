@@ -20,10 +20,10 @@ void reply_error(WebKitScriptMessageReply* reply, const std::string& text) {
 } // namespace
 
 PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
-                       PageWindowEvents& events)
+                       std::string_view notice, PageWindowEvents& events)
     : label_(definition.label), events_(events) {
     build_window(definition);
-    build_view(definition, context);
+    build_view(definition, context, notice);
     // The X window exists from the start, hidden: the first show then only maps it.
     gtk_widget_realize(window_.get());
     webkit_web_view_load_uri(view_, bundle_uri(definition.page).c_str());
@@ -75,9 +75,10 @@ void PageWindow::build_window(const WindowDefinition& definition) {
     g_signal_connect(window, "map-event", G_CALLBACK(&PageWindow::on_map), this);
 }
 
-void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext* context) {
+void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext* context,
+                            std::string_view notice) {
     content_manager_.reset(webkit_user_content_manager_new());
-    const std::string script = bridge_script(label_);
+    const std::string script = bridge_script(label_, notice);
     struct UserScriptUnref {
         void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
     };

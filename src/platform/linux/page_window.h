@@ -35,8 +35,9 @@ public:
 // permission, and every command is checked against the address of the page that sent it.
 class PageWindow {
 public:
+    // `notice`: the sentence the page's bridge offers the settings page (empty for none).
     PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
-               PageWindowEvents& events);
+               std::string_view notice, PageWindowEvents& events);
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;
     ~PageWindow();
@@ -71,7 +72,8 @@ private:
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
     void build_window(const WindowDefinition& definition);
-    void build_view(const WindowDefinition& definition, WebKitWebContext* context);
+    void build_view(const WindowDefinition& definition, WebKitWebContext* context,
+                    std::string_view notice);
     void answer(JSCValue* message, WebKitScriptMessageReply* reply);
 
     std::string label_;

@@ -155,12 +155,13 @@ SimDriver::Answer SimDriver::dispatch(const json& line) {
     return state(line);
 }
 
-void SimDriver::write(const json& line) {
-    output_ << line.dump(-1, ' ', false, json::error_handler_t::replace) << '\n' << std::flush;
+void SimDriver::write(const output_json& line) {
+    output_ << line.dump(-1, ' ', false, output_json::error_handler_t::replace) << '\n'
+            << std::flush;
 }
 
-void SimDriver::answer(const json& line) {
-    for (const json& effect : sim_.world.take_effects()) {
+void SimDriver::answer(const output_json& line) {
+    for (const output_json& effect : sim_.world.take_effect_lines()) {
         write(effect);
     }
     write(line);
@@ -216,7 +217,7 @@ json SimDriver::world(const json& line) {
     return {{"ok", true}};
 }
 
-json SimDriver::invoke(const json& line) {
+SimDriver::output_json SimDriver::invoke(const json& line) {
     const std::string command = text_member(line, "invoke", "a command name");
     const json args = line.value("args", json::object());
     if (!args.is_object()) {
@@ -234,10 +235,7 @@ json SimDriver::invoke(const json& line) {
     if (!reply) {
         return {{"unhandled", command}};
     }
-    if (!reply->ok) {
-        return {{"error", reply->value}};
-    }
-    return {{"reply", reply->value}};
+    return {{reply->ok ? "reply" : "error", reply->value}};
 }
 
 json SimDriver::key(const json& line) {

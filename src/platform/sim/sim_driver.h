@@ -30,20 +30,23 @@ public:
 
 private:
     using json = nlohmann::json;
+    // Output lines keep their members in the order they were written, so a reply or an event
+    // payload reads exactly as the program produced it.
+    using output_json = nlohmann::ordered_json;
     // A verb's answer; empty when the verb has already answered (`start` answers from inside the
     // program's event loop).
-    using Answer = std::optional<json>;
+    using Answer = std::optional<output_json>;
 
     void serve_line(std::string_view line);
     Answer dispatch(const json& line);
-    void write(const json& line);
-    void answer(const json& line);
+    void write(const output_json& line);
+    void answer(const output_json& line);
     void serve_program(const Status& setup);
     void require_program();
 
     Answer start(const json& line);
     json world(const json& line);
-    json invoke(const json& line);
+    output_json invoke(const json& line);
     json key(const json& line);
     json shortcut(const json& line);
     json tray(const json& line);

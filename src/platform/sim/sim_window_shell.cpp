@@ -39,7 +39,7 @@ SimWindow* SimWindowShell::find(std::string_view label) {
 
 void SimWindowShell::record_op(std::string_view label, std::string_view op,
                                nlohmann::json arguments) {
-    nlohmann::json effect = {{"window", label}, {"op", op}};
+    nlohmann::ordered_json effect = {{"window", label}, {"op", op}};
     if (arguments.is_object()) {
         effect.update(arguments);
     }
@@ -334,7 +334,8 @@ Status SimWindowShell::emit(std::string_view event, std::string_view payload_jso
     if (const auto code = world_.failing("emit")) {
         return failure(system_error_text(*code));
     }
-    nlohmann::json payload = nlohmann::json::parse(payload_json, nullptr, false);
+    // Parsed keeping the member order, so the line shows the payload exactly as a page gets it.
+    nlohmann::ordered_json payload = nlohmann::ordered_json::parse(payload_json, nullptr, false);
     world_.record({{"emit", event}, {"payload", std::move(payload)}});
     return success();
 }

@@ -54,14 +54,19 @@ VirtualDesktop SimWorld::virtual_desktop() {
             static_cast<std::int32_t>(right - left), static_cast<std::int32_t>(bottom - top)};
 }
 
-void SimWorld::record(nlohmann::json effect) {
+void SimWorld::record(nlohmann::ordered_json effect) {
     std::lock_guard lock(mutex);
     effects_.push_back(std::move(effect));
 }
 
-std::vector<nlohmann::json> SimWorld::take_effects() {
+std::vector<nlohmann::ordered_json> SimWorld::take_effect_lines() {
     std::lock_guard lock(mutex);
     return std::exchange(effects_, {});
+}
+
+std::vector<nlohmann::json> SimWorld::take_effects() {
+    const std::vector<nlohmann::ordered_json> lines = take_effect_lines();
+    return {lines.begin(), lines.end()};
 }
 
 void SimWorld::post_to_main(std::function<void()> task) {

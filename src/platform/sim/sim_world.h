@@ -76,8 +76,11 @@ public:
     VirtualDesktop virtual_desktop();
     void set_default_monitor();
 
-    // Effect lines, in the order they happened.
-    void record(nlohmann::json effect);
+    // Effect lines, in the order they happened; each keeps its members in the order the program
+    // or the sim wrote them.
+    void record(nlohmann::ordered_json effect);
+    std::vector<nlohmann::ordered_json> take_effect_lines();
+    // The same as plain JSON values, for comparisons that do not care about member order.
     std::vector<nlohmann::json> take_effects();
 
     // Tasks posted to the main thread, run by whoever drives the world.
@@ -88,7 +91,7 @@ public:
     bool on_main_thread() const { return std::this_thread::get_id() == main_thread; }
 
 private:
-    std::vector<nlohmann::json> effects_;
+    std::vector<nlohmann::ordered_json> effects_;
     std::deque<std::function<void()>> main_tasks_;
 };
 

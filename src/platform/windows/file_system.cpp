@@ -9,7 +9,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+#include "platform/common/temporary_files.h"
 #include "platform/windows/system_error.h"
+#include "platform/windows/text_encoding.h"
 #include "platform/windows/unique_handle.h"
 
 namespace zentrivo::windows {
@@ -43,11 +45,46 @@ Status write_all(HANDLE file, const std::string& content) {
 
 // A name no other writer of the same file uses at the same moment: the process id and a counter.
 std::filesystem::path temporary_sibling(const std::filesystem::path& target) {
-    static std::atomic<unsigned> counter{0};
-    std::filesystem::path temporary = target;
-    temporary += L"." + std::to_wstring(GetCurrentProcessId()) + L"." +
-                 std::to_wstring(counter.fetch_add(1)) + L".tmp";
-    return temporary;
+    static std::atomic<std::uint64_t> counter{0};
+    return target.parent_path() /
+           to_utf16(temporary_file_name(to_utf8(target.filename().wstring()), GetCurrentProcessId(),
+                                        counter.fetch_add(1)));
+}
+
+bool process_runs(std::uint64_t process_id) {
+    if (process_id > std::numeric_limits<DWORD>::max()) {
+        return false;
+    }
+    UniqueKernelHandle process(
+        OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, static_cast<DWORD>(process_id)));
+    if (!process) {
+        // Only a process that exists can refuse us.
+        return GetLastError() == ERROR_ACCESS_DENIED;
+    }
+    DWORD exit_code = 0;
+    return GetExitCodeProcess(process.get(), &exit_code) && exit_code == STILL_ACTIVE;
+}
+
+// A write that was cut short (the process killed, the power gone) leaves its temporary file
+// behind. Each later write of the same file removes those whose writer no longer runs; a
+// temporary of a running writer, of this process, any other name and anything that is not a
+// plain file are left alone.
+void remove_abandoned_temporaries(const std::filesystem::path& target) {
+    const std::string target_name = to_utf8(target.filename().wstring());
+    std::error_code error;
+    for (std::filesystem::directory_iterator entries(target.parent_path(), error), end;
+         !error && entries != end; entries.increment(error)) {
+        const std::optional<std::uint64_t> writer =
+            temporary_file_writer(to_utf8(entries->path().filename().wstring()), target_name);
+        if (!writer || *writer == GetCurrentProcessId() || process_runs(*writer)) {
+            continue;
+        }
+        const DWORD attributes = GetFileAttributesW(entries->path().c_str());
+        if (attributes != INVALID_FILE_ATTRIBUTES &&
+            !(attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_REPARSE_POINT))) {
+            DeleteFileW(entries->path().c_str());
+        }
+    }
 }
 
 Status write_temporary(const std::filesystem::path& temporary, const std::string& content) {
@@ -124,6 +161,7 @@ Status Win32FileSystem::create_directories(const std::filesystem::path& path) {
 
 Status Win32FileSystem::write_file_atomically(const std::filesystem::path& path,
                                               const std::string& content) {
+    remove_abandoned_temporaries(path);
     const std::filesystem::path temporary = temporary_sibling(path);
     Status status = write_temporary(temporary, content);
     if (status && !MoveFileExW(temporary.c_str(), path.c_str(),

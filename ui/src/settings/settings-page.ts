@@ -1,6 +1,6 @@
 import type { Config } from '../config';
 import { escapeHtml } from '../escape';
-import { invoke, refusalText } from '../host';
+import { hostNotice, invoke, refusalText } from '../host';
 import { EDITABLE_SECTIONS, SECTION_NAMES, sectionMarkup, type SectionName } from './sections';
 import { wireShortcutRecorder } from './shortcut-recorder';
 
@@ -15,6 +15,11 @@ function sidebar(current: SectionName): string {
     `<aside><div class="brand"><span class="badge">ZV</span><span class="brand-text"><strong>Zentrivo</strong>` +
     `<small>Keyboard mouse control</small></span></div><nav>${navigation}</nav></aside>`
   );
+}
+
+/** What the host asks the user to know, on every section until the program ends. */
+function noticeBanner(notice: string): string {
+  return notice ? `<p class="host-notice" role="status">${escapeHtml(notice)}</p>` : '';
 }
 
 function footer(section: SectionName, message: string): string {
@@ -40,6 +45,7 @@ function readInputs(root: HTMLElement, config: Config): void {
 
 class SettingsPage {
   private section: SectionName = 'Activation shortcuts';
+  private readonly notice = hostNotice();
 
   constructor(
     private readonly container: HTMLElement,
@@ -48,7 +54,8 @@ class SettingsPage {
 
   render(message = ''): void {
     this.container.innerHTML =
-      sidebar(this.section) + `<main>${sectionMarkup(this.section, this.working)}${footer(this.section, message)}</main>`;
+      sidebar(this.section) +
+      `<main>${noticeBanner(this.notice)}${sectionMarkup(this.section, this.working)}${footer(this.section, message)}</main>`;
     for (const button of this.container.querySelectorAll<HTMLButtonElement>('.nav')) {
       button.addEventListener('click', () => {
         this.section = button.dataset.section as SectionName;

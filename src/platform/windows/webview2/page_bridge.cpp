@@ -5,9 +5,11 @@
 namespace zentrivo::windows::webview2 {
 namespace {
 
-std::string serialise(const nlohmann::json& message) {
+// Messages keep their members in the order written, so that a reply or an event payload reaches
+// the page exactly as the program produced it (the settings record in its field order).
+std::string serialise(const nlohmann::ordered_json& message) {
     // Invalid UTF-8 in a value must not throw here; it reaches the page replaced.
-    return message.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    return message.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
 }
 
 } // namespace
@@ -49,13 +51,13 @@ std::optional<std::string> answer_page_message(std::wstring_view source_uri,
     if (!reply) {
         reply = CommandReply::error("Command " + command + " not found");
     }
-    nlohmann::json answer{{"kind", "reply"}, {"id", message["id"]}, {"ok", reply->ok}};
+    nlohmann::ordered_json answer{{"kind", "reply"}, {"id", message["id"]}, {"ok", reply->ok}};
     answer[reply->ok ? "value" : "error"] = reply->value;
     return serialise(answer);
 }
 
 std::optional<std::string> event_message(std::string_view event, std::string_view payload_json) {
-    nlohmann::json payload = nlohmann::json::parse(payload_json, nullptr, false);
+    nlohmann::ordered_json payload = nlohmann::ordered_json::parse(payload_json, nullptr, false);
     if (payload.is_discarded()) {
         return std::nullopt;
     }

@@ -1,0 +1,26 @@
+#include <gtest/gtest.h>
+
+#include "platform/linux/page_bridge.h"
+
+namespace zentrivo::linux_desktop {
+namespace {
+
+TEST(PageBridgeScript, CarriesLabelAndNoticeAsStringLiterals) {
+    const std::string script = bridge_script("settings", "Only \"X11\" </script> apps\n");
+    EXPECT_NE(script.find(R"(const label = "settings";)"), std::string::npos) << script;
+    EXPECT_NE(script.find(R"(const notice = "Only \"X11\" </script> apps\n";)"), std::string::npos)
+        << script;
+    EXPECT_NE(bridge_script("overlay", "").find(R"(const notice = "";)"), std::string::npos);
+}
+
+TEST(PageBridgeScript, EventsReachThePageWithTheirMembersInTheProgramsOrder) {
+    const Result<std::string> script =
+        event_dispatch_script("config-updated", R"({"enabled": true, "activation_shortcut": "K"})");
+    ASSERT_TRUE(script.ok());
+    EXPECT_NE(script->find(R"({"enabled":true,"activation_shortcut":"K"})"), std::string::npos)
+        << *script;
+    EXPECT_FALSE(event_dispatch_script("config-updated", "{broken").ok());
+}
+
+} // namespace
+} // namespace zentrivo::linux_desktop
