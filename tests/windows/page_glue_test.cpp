@@ -203,8 +203,8 @@ TEST_F(PageGlueTest, CommandsAreAnsweredForTheBundleOriginOnly) {
     EXPECT_EQ(
         posts(settings_view),
         (std::vector<std::string>{
-            R"({"id":7,"kind":"reply","ok":true,"value":{"args":{"x":1},"window":"settings"}})",
-            R"({"error":"Command nope not found","id":8,"kind":"reply","ok":false})"}));
+            R"({"kind":"reply","id":7,"ok":true,"value":{"args":{"x":1},"window":"settings"}})",
+            R"({"kind":"reply","id":8,"ok":false,"error":"Command nope not found"})"}));
 }
 
 TEST_F(PageGlueTest, PagesCannotLeaveTheBundleNorOpenWindows) {
@@ -251,9 +251,9 @@ TEST_F(PageGlueTest, EventsWaitForTheDocumentAndArriveInOrder) {
     EXPECT_TRUE(posts(overlay_view).empty());
 
     standin_function<StandInHoldNavigationsFunction>("StandInHoldNavigations")(FALSE);
-    const std::vector<std::string> expected{R"({"event":"tick","kind":"event","payload":1})",
-                                            R"({"event":"tick","kind":"event","payload":2})",
-                                            R"({"event":"tick","kind":"event","payload":3})"};
+    const std::vector<std::string> expected{R"({"kind":"event","event":"tick","payload":1})",
+                                            R"({"kind":"event","event":"tick","payload":2})",
+                                            R"({"kind":"event","event":"tick","payload":3})"};
     ASSERT_TRUE(pump_until([&] { return posts(overlay_view).size() >= 3; }));
     ASSERT_TRUE(pump_until([&] { return posts(settings_view).size() >= 3; }));
     EXPECT_EQ(posts(settings_view), expected);
@@ -271,7 +271,7 @@ TEST_F(PageGlueTest, EventsWaitForTheDocumentAndArriveInOrder) {
     EXPECT_EQ(posts(settings_view).size(), 3u);
     standin_function<StandInHoldNavigationsFunction>("StandInHoldNavigations")(FALSE);
     ASSERT_TRUE(pump_until([&] { return posts(settings_view).size() >= 4; }));
-    EXPECT_EQ(posts(settings_view).back(), R"({"event":"tick","kind":"event","payload":4})");
+    EXPECT_EQ(posts(settings_view).back(), R"({"kind":"event","event":"tick","payload":4})");
     EXPECT_EQ(line_of(standin_record(), "PostWebMessageAsJson dropped"), -1);
 }
 

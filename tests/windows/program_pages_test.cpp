@@ -69,7 +69,8 @@ TEST(ProgramWithInstalledRuntime, ShowsItsPagesAndAnswersThem) {
             << text;
     }
     // The answer is the settings record itself.
-    EXPECT_NE(text.find(R"("id":1,"kind":"reply","ok":true,"value":{)"), std::string::npos) << text;
+    EXPECT_NE(text.find(R"({"kind":"reply","id":1,"ok":true,"value":{)"), std::string::npos)
+        << text;
     EXPECT_EQ(text.find("QueryInterfaceRefused"), std::string::npos) << text;
     EXPECT_EQ(text.find("Unexpected"), std::string::npos) << text;
     EXPECT_EQ(text.find("PostWebMessageAsJson dropped"), std::string::npos) << text;
