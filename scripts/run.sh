@@ -5,7 +5,7 @@ set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
 bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
 cmake --build build --parallel "$(nproc)" --target zentrivo zentrivo-test-window
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
 if [ -n "${DISPLAY:-}" ] && xset q >/dev/null 2>&1; then

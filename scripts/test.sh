@@ -33,7 +33,9 @@ build_and_test() {
 bash scripts/install-deps.sh || { echo "installing dependencies failed"; exit 1; }
 
 stage "format" bash scripts/check-format.sh
-stage "build and tests" build_and_test build -DCMAKE_BUILD_TYPE=RelWithDebInfo
+# The main build is the Release build that the Debian package ships: what is tested is what
+# users get, and the package stage below packs it instead of compiling everything once more.
+stage "build and tests" build_and_test build -DCMAKE_BUILD_TYPE=Release
 stage "sanitizers (ASan+UBSan)" build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug \
     -DZENTRIVO_SANITIZE=ON -DZENTRIVO_BENCHMARKS=OFF -DZENTRIVO_LINUX_DESKTOP=OFF \
     -DZENTRIVO_BUILD_UI=OFF
@@ -45,6 +47,10 @@ if [ -f tests/pages/run.sh ]; then
 fi
 if [ -f tests/e2e/run.sh ]; then
     stage "Linux program end to end" bash tests/e2e/run.sh build
+    stage "Linux program soak (2 minutes)" python3 bench/linux/soak.py build --minutes 2
+fi
+if [ -f tests/package/run.sh ]; then
+    stage "Debian package" bash tests/package/run.sh build
 fi
 if [ -f scripts/windows/test.sh ]; then
     stage "Windows build under Wine" bash scripts/windows/test.sh

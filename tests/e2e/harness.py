@@ -300,13 +300,15 @@ class Zentrivo:
 
 
 class Scenario:
-    """One test file: a fresh display, the recording window and the program."""
+    """One test file: a fresh display, the recording window and the program (the build's own,
+    or `program`, for instance one unpacked from the package)."""
 
-    def __init__(self, build, size="1920x1080", monitors=(), start=True):
+    def __init__(self, build, size="1920x1080", monitors=(), start=True, program=None):
         self.display = VirtualDisplay(size, monitors)
         self.window = TestWindow(self.display,
                                  os.path.join(build, "tests/e2e/zentrivo-test-window"))
-        self.app = Zentrivo(self.display, os.path.join(build, "src/platform/linux/zentrivo"))
+        self.app = Zentrivo(self.display,
+                            program or os.path.join(build, "src/platform/linux/zentrivo"))
         if start:
             self.app.start()
             self.window.focus_and_raise()

@@ -33,6 +33,11 @@ const targets = [
   ['src/app/resources/tray-icon.png', () => encodePng(128, 128, 4, renderIcon(128))],
   ['src/app/resources/window-icon.rgba', () => Buffer.from(opaqueRgba(renderIcon(32)))],
   ['icons/icon.ico', () => encodeIco([16, 24, 32, 48, 64, 128, 256].map((size) => ({ size, rgba: renderIcon(size) })))],
+  // The Linux package installs these into the hicolor theme under the program's desktop id.
+  ...[16, 24, 32, 48, 64, 128, 256, 512].map((size) => [
+    `icons/hicolor/${size}x${size}/apps/app.zentrivo.desktop.png`,
+    () => encodePng(size, size, 4, renderIcon(size)),
+  ]),
 ];
 
 const check = process.argv.includes('--check');

@@ -102,7 +102,18 @@ Result<std::filesystem::path> XdgAutostart::entry_path(std::string_view name) co
     if (!base) {
         return base.status();
     }
-    return *base / (std::string(name) + ".desktop");
+    const std::string_view file_name = name == PROGRAM_VALUE_NAME ? DESKTOP_ID : name;
+    return *base / (std::string(file_name) + ".desktop");
+}
+
+void XdgAutostart::remove_earlier_entry_name(std::string_view name) const {
+    if (name != PROGRAM_VALUE_NAME) {
+        return;
+    }
+    // Normally absent; failing to remove it changes nothing the user asked for.
+    if (const Result<std::filesystem::path> base = folder()) {
+        (void)unlink((*base / (std::string(name) + ".desktop")).c_str());
+    }
 }
 
 SystemError XdgAutostart::open_for_set_value() {
@@ -133,6 +144,7 @@ SystemError XdgAutostart::set_string_value(std::string_view name, std::string_vi
     if (!written) {
         return status_error(written, EIO);
     }
+    remove_earlier_entry_name(name);
     return {};
 }
 
@@ -141,6 +153,7 @@ SystemError XdgAutostart::delete_value(std::string_view name) {
     if (!path) {
         return status_error(path.status(), EINVAL);
     }
+    remove_earlier_entry_name(name);
     if (unlink(path->c_str()) != 0) {
         // ENOENT is 2, the code the core treats as "the value does not exist".
         return errno_error(errno);
@@ -159,7 +172,15 @@ Result<std::string> XdgAutostart::executable_path() {
     if (static_cast<std::size_t>(length) == sizeof buffer) {
         return failure(posix::errno_text(ENAMETOOLONG));
     }
-    return std::string(buffer, static_cast<std::size_t>(length));
+    return program_path_from_link(std::string(buffer, static_cast<std::size_t>(length)));
+}
+
+std::string program_path_from_link(std::string link_target) {
+    constexpr std::string_view deleted_mark = " (deleted)";
+    if (link_target.ends_with(deleted_mark) && access(link_target.c_str(), F_OK) != 0) {
+        link_target.resize(link_target.size() - deleted_mark.size());
+    }
+    return link_target;
 }
 
 } // namespace zentrivo::linux_desktop

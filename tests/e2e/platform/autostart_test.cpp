@@ -31,13 +31,35 @@ TEST_F(AutostartTest, SetWritesADesktopEntryAndDeleteRemovesIt) {
     ASSERT_TRUE(store.open_for_set_value().ok());
     EXPECT_TRUE(std::filesystem::is_directory(home / "autostart"));
     ASSERT_TRUE(store.set_string_value("Zentrivo", "\"/opt/My Apps/zentrivo\"").ok());
-    const std::string entry = read_text(home / "autostart" / "Zentrivo.desktop");
+    const std::filesystem::path entry_path = home / "autostart" / "app.zentrivo.desktop.desktop";
+    const std::string entry = read_text(entry_path);
     EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\nName=Zentrivo\n"), std::string::npos);
     EXPECT_NE(entry.find("\nExec=\"/opt/My Apps/zentrivo\"\n"), std::string::npos);
 
     EXPECT_TRUE(store.delete_value("Zentrivo").ok());
-    EXPECT_FALSE(std::filesystem::exists(home / "autostart" / "Zentrivo.desktop"));
+    EXPECT_FALSE(std::filesystem::exists(entry_path));
     store.close();
+}
+
+TEST_F(AutostartTest, TheEarlierEntryNameGoesWhenTheProgramsEntryChanges) {
+    const std::filesystem::path earlier = home / "autostart" / "Zentrivo.desktop";
+    const std::filesystem::path other = home / "autostart" / "Other.desktop";
+    for (const bool enable : {true, false}) {
+        std::filesystem::create_directories(home / "autostart");
+        std::ofstream(earlier) << "[Desktop Entry]\nExec=/old/zentrivo\n";
+        std::ofstream(other) << "[Desktop Entry]\nExec=/usr/bin/other\n";
+        XdgAutostart store(home / "autostart");
+        ASSERT_TRUE(store.open_for_set_value().ok());
+        if (enable) {
+            ASSERT_TRUE(store.set_string_value("Zentrivo", "\"/usr/bin/zentrivo\"").ok());
+        } else {
+            EXPECT_TRUE(store.delete_value("Zentrivo").ok());
+        }
+        EXPECT_FALSE(std::filesystem::exists(earlier)) << enable;
+        EXPECT_TRUE(std::filesystem::exists(other)) << enable;
+        EXPECT_EQ(std::filesystem::exists(home / "autostart" / "app.zentrivo.desktop.desktop"),
+                  enable);
+    }
 }
 
 TEST_F(AutostartTest, AnAbsentEntryIsReportedAsCodeTwo) {
@@ -81,6 +103,24 @@ TEST_F(AutostartTest, AFolderThatCannotBeCreatedIsAnError) {
     const SystemError refused = store.open_for_set_value();
     EXPECT_NE(refused.code, 0u);
     EXPECT_FALSE(refused.message.empty());
+}
+
+TEST_F(AutostartTest, AReplacedProgramIsNamedByItsPathWithoutTheDeletedMark) {
+    std::ofstream(home / "zentrivo") << "new";
+    std::ofstream(home / "odd (deleted)") << "a file really named so";
+    struct Case {
+        std::string link;
+        std::string path;
+    };
+    const std::string base = home.string();
+    for (const Case& c : {
+             Case{base + "/zentrivo", base + "/zentrivo"},
+             Case{base + "/zentrivo (deleted)", base + "/zentrivo"},
+             Case{base + "/odd (deleted)", base + "/odd (deleted)"},
+             Case{"/usr/bin/zentrivo (deleted)", "/usr/bin/zentrivo"},
+         }) {
+        EXPECT_EQ(program_path_from_link(c.link), c.path);
+    }
 }
 
 TEST(AutostartExecutable, PathIsTheRunningProgram) {
