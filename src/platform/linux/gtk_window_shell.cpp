@@ -299,7 +299,7 @@ Status GtkWindowShell::emit(std::string_view event, std::string_view payload_jso
     const bool repaint = may_change_picture(event, payload_json);
     post_to_main([this, text = std::move(script).value(), repaint] {
         for (auto& [label, window] : windows_) {
-            window->run_script(text, repaint);
+            window->deliver_event(text, repaint);
         }
     });
     return success();

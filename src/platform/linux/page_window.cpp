@@ -115,6 +115,7 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
     }
     g_signal_connect(view_, "decide-policy", G_CALLBACK(&PageWindow::on_decide_policy), this);
     g_signal_connect(view_, "create", G_CALLBACK(&PageWindow::on_create), this);
+    g_signal_connect(view_, "load-changed", G_CALLBACK(&PageWindow::on_load_changed), this);
     g_signal_connect(view_, "permission-request", G_CALLBACK(&PageWindow::on_permission_request),
                      this);
     if (!definition.focusable) {
@@ -153,6 +154,26 @@ void PageWindow::renew_backing_store() {
     GtkAllocation allocation{0, 0, gtk_widget_get_allocated_width(window),
                              height_flipped_ ? height ^ 1 : height};
     gtk_widget_size_allocate(GTK_WIDGET(view_), &allocation);
+}
+
+void PageWindow::deliver_event(std::string dispatch_script, bool may_change_picture) {
+    if (pending_events_.is_open()) {
+        run_script(dispatch_script, may_change_picture);
+        return;
+    }
+    // Held events are drawn afresh when they go out: the page may have changed since.
+    pending_events_.send(std::move(dispatch_script));
+}
+
+void PageWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer self) {
+    auto* page = static_cast<PageWindow*>(self);
+    // A new document replaces the one whose listeners took the events; when it has finished
+    // loading, its scripts have run and the held events go to it.
+    if (event == WEBKIT_LOAD_STARTED) {
+        page->pending_events_.close();
+    } else if (event == WEBKIT_LOAD_FINISHED) {
+        page->pending_events_.open();
+    }
 }
 
 void PageWindow::request_focus() {

@@ -9,6 +9,7 @@
 #include <webkit2/webkit2.h>
 
 #include "platform/application_host.h"
+#include "platform/common/page_event_gate.h"
 #include "platform/linux/glib_handles.h"
 #include "platform/window_definition.h"
 
@@ -50,6 +51,9 @@ public:
     // Runs a script in the page's main world; results and failures are not awaited. A script
     // that may change what a transparent page shows gets it drawn afresh.
     void run_script(const std::string& script, bool may_change_picture = true);
+    // Runs an event's dispatch script once the page's document has loaded (its listeners exist
+    // only then); until that, such scripts wait in order.
+    void deliver_event(std::string dispatch_script, bool may_change_picture);
     // Focus is given once the window is mapped, because X refuses it for an unmapped window.
     void request_focus();
     void set_click_through(bool click_through);
@@ -67,6 +71,7 @@ private:
     static gboolean on_delete(GtkWidget* widget, GdkEvent* event, gpointer self);
     static void on_destroy(GtkWidget* widget, gpointer self);
     static gboolean on_map(GtkWidget* widget, GdkEvent* event, gpointer self);
+    static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
     void build_window(const WindowDefinition& definition);
     void build_view(const WindowDefinition& definition, WebKitWebContext* context,
@@ -85,6 +90,7 @@ private:
     // A transparent page's view is one pixel off the window's height every other renewal.
     bool transparent_ = false;
     bool height_flipped_ = false;
+    PageEventGate pending_events_{[this](const std::string& script) { run_script(script); }};
 };
 
 } // namespace zentrivo::linux_desktop

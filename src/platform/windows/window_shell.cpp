@@ -242,6 +242,8 @@ void Win32WindowShell::detach_pages() {
 void Win32WindowShell::attach_page(PageWindow& page) {
     page.page =
         std::make_unique<webview2::PageView>(page.window.get(), page.definition, page_services_);
+    // A window that is hidden when its page arrives (the overlay) gets a hidden page.
+    page.page->set_visible(IsWindowVisible(page.window.get()) != FALSE);
     page.page->start(environment_.get());
 }
 

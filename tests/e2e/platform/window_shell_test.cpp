@@ -22,6 +22,8 @@ host.invoke("echo", { x: 1, text: "é" }).then((v) => report("echo", v));
 host.invoke("fail", {}).catch((e) => report("fail", e));
 host.invoke("nope").catch((e) => report("unknown", e));
 host.listen("ping", (e) => report("ping", e));
+const early = [];
+host.listen("early", (e) => { early.push(e.payload); if (early.length === 3) report("early", early); });
 report("open", String(window.open("zentrivo://app/index.html")));
 host.listen("navigate", (e) => { location.href = e.payload; });
 report("ready", true);
@@ -71,6 +73,10 @@ protected:
             },
             [](int code) { exit_code_ = code; });
         ASSERT_TRUE(started.ok());
+        // Sent while the pages are still loading: they must arrive all the same, in order.
+        for (const char* payload : {"1", "2", "3"}) {
+            ASSERT_TRUE(shell_->emit("early", payload).ok());
+        }
     }
 
     static bool has_report(const std::string& key) { return reports_->contains(key); }
@@ -92,6 +98,13 @@ TEST_F(WindowShellTest, PagesGetTheBridgeBeforeTheirFirstScript) {
     EXPECT_EQ(report("probe:open"), "null");
     ASSERT_TRUE(wait_for([] { return has_report("overlay:ready"); }, std::chrono::seconds(20)));
     EXPECT_EQ(report("overlay:label"), "overlay");
+}
+
+TEST_F(WindowShellTest, EventsSentBeforeAPageIsReadyArriveInOrder) {
+    ASSERT_TRUE(wait_for([] { return has_report("probe:early") && has_report("overlay:early"); },
+                         std::chrono::seconds(20)));
+    EXPECT_EQ(report("probe:early"), nlohmann::json::parse("[1,2,3]"));
+    EXPECT_EQ(report("overlay:early"), nlohmann::json::parse("[1,2,3]"));
 }
 
 TEST_F(WindowShellTest, EventsReachEveryPageAndPagesCannotLeaveTheBundle) {

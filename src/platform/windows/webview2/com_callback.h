@@ -5,12 +5,17 @@
 #include <utility>
 
 #include "platform/windows/unique_handle.h"
+#include "platform/windows/webview2/webview2_api.h"
 
 namespace zentrivo::windows::webview2 {
 
 // A COM object implementing one WebView2 handler interface (a single Invoke method) with a C++
-// function. WebView2 holds a reference for as long as it may call the handler.
+// function. WebView2 holds a reference for as long as it may call the handler, and may ask the
+// object for its interface by identifier before it calls it.
 template <class Interface, class... Args> class Callback final : public Interface {
+    static_assert(is_known_interface_id(interface_id<Interface>),
+                  "a handler interface needs its identifier in webview2_api.h");
+
 public:
     explicit Callback(std::function<HRESULT(Args...)> function) : function_(std::move(function)) {}
 
@@ -18,8 +23,8 @@ public:
         if (object == nullptr) {
             return E_POINTER;
         }
-        if (IsEqualIID(iid, IID_IUnknown)) {
-            *object = static_cast<IUnknown*>(this);
+        if (IsEqualIID(iid, IID_IUnknown) || IsEqualIID(iid, interface_id<Interface>)) {
+            *object = static_cast<Interface*>(this);
             AddRef();
             return S_OK;
         }

@@ -59,10 +59,6 @@ HRESULT PageView::on_controller_created(HRESULT result, ICoreWebView2Controller*
     controller->put_IsVisible(visible_ ? TRUE : FALSE);
     configure(webview_.get());
     webview_->Navigate((std::wstring(PAGE_ORIGIN) + L"/" + to_utf16(definition_.page)).c_str());
-    while (!held_back_.empty()) {
-        post_json(held_back_.front());
-        held_back_.pop_front();
-    }
     return S_OK;
 }
 
@@ -93,17 +89,38 @@ void PageView::configure(ICoreWebView2* webview) {
 
     // The pages never leave the bundle: any other address, typed, linked or redirected to, is
     // refused, in the top-level document and in frames alike.
-    auto stay_in_bundle = make_callback<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
-                                        ICoreWebView2NavigationStartingEventArgs*>(
-        [](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
-            CoTaskString uri;
-            if (FAILED(args->get_Uri(uri.receive())) || !uri || !is_from_bundle(uri.get())) {
-                args->put_Cancel(TRUE);
-            }
-            return S_OK;
-        });
-    webview->add_NavigationStarting(stay_in_bundle.get(), &token);
-    webview->add_FrameNavigationStarting(stay_in_bundle.get(), &token);
+    webview->add_NavigationStarting(
+        make_callback<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+                      ICoreWebView2NavigationStartingEventArgs*>(
+            [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                on_navigation_starting(args, true);
+                return S_OK;
+            })
+            .get(),
+        &token);
+    webview->add_FrameNavigationStarting(
+        make_callback<ICoreWebView2NavigationStartingEventHandler, ICoreWebView2*,
+                      ICoreWebView2NavigationStartingEventArgs*>(
+            [this](ICoreWebView2*, ICoreWebView2NavigationStartingEventArgs* args) {
+                on_navigation_starting(args, false);
+                return S_OK;
+            })
+            .get(),
+        &token);
+    // A document that has loaded has run its scripts: the bridge and the page's listeners exist.
+    // A failed or refused navigation leaves the gate as it was.
+    webview->add_NavigationCompleted(
+        make_callback<ICoreWebView2NavigationCompletedEventHandler, ICoreWebView2*,
+                      ICoreWebView2NavigationCompletedEventArgs*>(
+            [this](ICoreWebView2*, ICoreWebView2NavigationCompletedEventArgs* args) {
+                BOOL success = FALSE;
+                if (SUCCEEDED(args->get_IsSuccess(&success)) && success) {
+                    events_.open();
+                }
+                return S_OK;
+            })
+            .get(),
+        &token);
 
     webview->add_NewWindowRequested(
         make_callback<ICoreWebView2NewWindowRequestedEventHandler, ICoreWebView2*,
@@ -126,6 +143,19 @@ void PageView::configure(ICoreWebView2* webview) {
             })
             .get(),
         &token);
+}
+
+void PageView::on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args,
+                                      bool top_level) {
+    CoTaskString uri;
+    if (FAILED(args->get_Uri(uri.receive())) || !uri || !is_from_bundle(uri.get())) {
+        args->put_Cancel(TRUE);
+        return;
+    }
+    // The document that takes the events is being replaced; events wait for the new one.
+    if (top_level) {
+        events_.close();
+    }
 }
 
 void PageView::on_resource_request(ICoreWebView2WebResourceRequestedEventArgs* args) {
@@ -174,11 +204,7 @@ void PageView::post_event(std::string_view event, std::string_view payload_json)
     if (!message) {
         return;
     }
-    if (!webview_) {
-        held_back_.push_back(std::move(*message));
-        return;
-    }
-    post_json(*message);
+    events_.send(std::move(*message));
 }
 
 void PageView::post_json(const std::string& json) {

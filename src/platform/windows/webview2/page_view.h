@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -9,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/application_host.h"
+#include "platform/common/page_event_gate.h"
 #include "platform/window_definition.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/webview2/page_bridge.h"
@@ -33,7 +33,9 @@ public:
 
     // Starts creating the browser control in `environment`; content appears asynchronously.
     void start(ICoreWebView2Environment* environment);
-    // Sends {kind: "event", event, payload}; held back until the page exists.
+    // Sends {kind: "event", event, payload}. Held, in order, while the page's document is not yet
+    // loaded: the browser drops a message posted to a document that is still loading, and the
+    // page's listeners exist only once its scripts have run.
     void post_event(std::string_view event, std::string_view payload_json);
     void fit_to_parent();
     // Tells the browser whether the page can be seen. Hiding the parent window alone does not
@@ -46,6 +48,7 @@ private:
     void configure(ICoreWebView2* webview);
     void on_web_message(ICoreWebView2WebMessageReceivedEventArgs* args);
     void on_resource_request(ICoreWebView2WebResourceRequestedEventArgs* args);
+    void on_navigation_starting(ICoreWebView2NavigationStartingEventArgs* args, bool top_level);
     void post_json(const std::string& json);
 
     HWND parent_;
@@ -54,7 +57,7 @@ private:
     ComPtr<ICoreWebView2Environment> environment_;
     ComPtr<ICoreWebView2Controller> controller_;
     ComPtr<ICoreWebView2> webview_;
-    std::deque<std::string> held_back_;
+    PageEventGate events_{[this](const std::string& message) { post_json(message); }};
     bool visible_ = true;
 };
 

@@ -108,6 +108,15 @@ struct ICoreWebView2WebResourceRequestedEventArgs : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE put_Response(ICoreWebView2WebResourceResponse* r) = 0;
 };
 
+struct ICoreWebView2NavigationCompletedEventArgs : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_IsSuccess(BOOL* success) = 0;
+};
+
+struct ICoreWebView2NavigationCompletedEventHandler : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
+                                             ICoreWebView2NavigationCompletedEventArgs* args) = 0;
+};
+
 struct ICoreWebView2WebMessageReceivedEventHandler : IUnknown {
     virtual HRESULT STDMETHODCALLTYPE Invoke(ICoreWebView2* sender,
                                              ICoreWebView2WebMessageReceivedEventArgs* args) = 0;
@@ -142,7 +151,9 @@ struct ICoreWebView2 : IUnknown {
     ZENTRIVO_SLOT(remove_SourceChanged);
     ZENTRIVO_SLOT(add_HistoryChanged);
     ZENTRIVO_SLOT(remove_HistoryChanged);
-    ZENTRIVO_SLOT(add_NavigationCompleted);
+    // A page takes host messages only once its document has loaded.
+    virtual HRESULT STDMETHODCALLTYPE add_NavigationCompleted(
+        ICoreWebView2NavigationCompletedEventHandler* handler, EventRegistrationToken* token) = 0;
     ZENTRIVO_SLOT(remove_NavigationCompleted);
     // Frame navigations go through the same check as the top-level document's.
     virtual HRESULT STDMETHODCALLTYPE add_FrameNavigationStarting(
@@ -225,15 +236,73 @@ struct ICoreWebView2Controller2 : ICoreWebView2Controller {
     virtual HRESULT STDMETHODCALLTYPE put_DefaultBackgroundColor(Color color) = 0;
 };
 
+// Options the program hands to the browser when it creates the environment; the program
+// implements this interface itself.
+struct ICoreWebView2EnvironmentOptions : IUnknown {
+    virtual HRESULT STDMETHODCALLTYPE get_AdditionalBrowserArguments(LPWSTR* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AdditionalBrowserArguments(LPCWSTR value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_Language(LPWSTR* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_Language(LPCWSTR value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_TargetCompatibleBrowserVersion(LPWSTR* value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_TargetCompatibleBrowserVersion(LPCWSTR value) = 0;
+    virtual HRESULT STDMETHODCALLTYPE get_AllowSingleSignOnUsingOSPrimaryAccount(BOOL* allow) = 0;
+    virtual HRESULT STDMETHODCALLTYPE put_AllowSingleSignOnUsingOSPrimaryAccount(BOOL allow) = 0;
+};
+
 #undef ZENTRIVO_SLOT
 
-// {c979903e-d4ca-4228-92eb-47ee3fa96eab}
-inline constexpr IID IID_ICoreWebView2Controller2 = {
+// The interface identifiers of the interfaces the program implements (its handlers and the
+// environment options) or asks for. The browser asks our objects for them by these identifiers.
+template <class Interface> inline constexpr IID interface_id{};
+template <>
+inline constexpr IID interface_id<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> = {
+    0x4e8a3389, 0xc9d8, 0x4bd2, {0xb6, 0xb5, 0x12, 0x4f, 0xee, 0x6c, 0xc1, 0x4d}};
+template <>
+inline constexpr IID interface_id<ICoreWebView2CreateCoreWebView2ControllerCompletedHandler> = {
+    0x6c4819f3, 0xc9b7, 0x4260, {0x81, 0x27, 0xc9, 0xf5, 0xbd, 0xe7, 0xf6, 0x8c}};
+template <>
+inline constexpr IID
+    interface_id<ICoreWebView2AddScriptToExecuteOnDocumentCreatedCompletedHandler> = {
+        0xb99369f3, 0x9b11, 0x47b5, {0xbc, 0x6f, 0x8e, 0x78, 0x95, 0xfc, 0xea, 0x17}};
+template <>
+inline constexpr IID interface_id<ICoreWebView2WebMessageReceivedEventHandler> = {
+    0x57213f19, 0x00e6, 0x49fa, {0x8e, 0x07, 0x89, 0x8e, 0xa0, 0x1e, 0xcb, 0xd2}};
+template <>
+inline constexpr IID interface_id<ICoreWebView2NavigationStartingEventHandler> = {
+    0x9adbe429, 0xf36d, 0x432b, {0x9d, 0xdc, 0xf8, 0x88, 0x1f, 0xbd, 0x76, 0xe3}};
+template <>
+inline constexpr IID interface_id<ICoreWebView2NavigationCompletedEventHandler> = {
+    0xd33a35bf, 0x1c49, 0x4f98, {0x93, 0xab, 0x00, 0x6e, 0x05, 0x33, 0xfe, 0x1c}};
+template <>
+inline constexpr IID interface_id<ICoreWebView2NewWindowRequestedEventHandler> = {
+    0xd4c185fe, 0xc81c, 0x4989, {0x97, 0xaf, 0x2d, 0x3f, 0xa7, 0xab, 0x56, 0x51}};
+template <>
+inline constexpr IID interface_id<ICoreWebView2WebResourceRequestedEventHandler> = {
+    0xab00b74c, 0x15f1, 0x4646, {0x80, 0xe8, 0xe7, 0x63, 0x41, 0xd2, 0x5d, 0x71}};
+template <>
+inline constexpr IID interface_id<ICoreWebView2EnvironmentOptions> = {
+    0x2fde08a8, 0x1e9a, 0x4766, {0x8c, 0x05, 0x95, 0xa9, 0xce, 0xb9, 0xd1, 0xc5}};
+template <>
+inline constexpr IID interface_id<ICoreWebView2Controller2> = {
     0xc979903e, 0xd4ca, 0x4228, {0x92, 0xeb, 0x47, 0xee, 0x3f, 0xa9, 0x6e, 0xab}};
+
+constexpr bool is_known_interface_id(const IID& id) {
+    return id.Data1 != 0 || id.Data2 != 0 || id.Data3 != 0;
+}
+
+inline constexpr IID IID_ICoreWebView2Controller2 = interface_id<ICoreWebView2Controller2>;
 
 // Exported by WebView2Loader.dll.
 using CreateEnvironmentWithOptionsFunction = HRESULT(STDAPICALLTYPE*)(
     PCWSTR browser_executable_folder, PCWSTR user_data_folder, IUnknown* environment_options,
     ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
+
+// Exported by the runtime's own EmbeddedBrowserWebView.dll (what the loader calls). Its first
+// argument is passed as true by every caller we know of.
+enum RuntimeKind : int { RUNTIME_INSTALLED = 0, RUNTIME_FIXED_FOLDER = 1 };
+using CreateEnvironmentInternalFunction =
+    HRESULT(STDAPICALLTYPE*)(bool first, int runtime_kind, PCWSTR user_data_folder,
+                             ICoreWebView2EnvironmentOptions* environment_options,
+                             ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler* handler);
 
 } // namespace zentrivo::windows::webview2
