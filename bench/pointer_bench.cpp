@@ -41,7 +41,7 @@ struct BenchApp {
                         services.clock,
                         mouse,
                         services.keyboard,
-                        services.run_key,
+                        services.sign_in,
                         services.files,
                         services.threads,
                         services.images};
