@@ -250,6 +250,7 @@ TESTS = [
     test_an_unwritable_settings_folder_refuses_the_save_and_keeps_the_file,
     test_a_save_removes_what_an_interrupted_save_left_and_nothing_else,
     test_a_combination_another_program_holds_stops_the_start_with_a_dialog,
+    test_an_unwritable_autostart_folder_stops_the_start_naming_the_entry_file,
     test_in_a_wayland_session_it_says_so_and_serves_x11_applications,
     test_without_a_display_it_exits_with_a_clear_message_and_status_1,
 ]
