@@ -186,7 +186,7 @@ private:
     Platform platform_with_shell() {
         Platform services = sim_.services();
         return Platform{shell_,           services.shortcuts, services.tray,    services.clock,
-                        services.mouse,   services.keyboard,  services.run_key, services.files,
+                        services.mouse,   services.keyboard,  services.sign_in, services.files,
                         services.threads, services.images};
     }
 
