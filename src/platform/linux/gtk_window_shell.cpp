@@ -330,7 +330,8 @@ void GtkWindowShell::post_request(const MainThreadRequest& request) noexcept {
 
 void GtkWindowShell::drain_mailbox() {
     if (const std::uint64_t dropped = mailbox_.drain(*this); dropped != 0) {
-        std::fprintf(stderr, "Zentrivo: %llu page events were dropped: the main thread fell behind\n",
+        std::fprintf(stderr,
+                     "Zentrivo: %llu page events were dropped: the main thread fell behind\n",
                      static_cast<unsigned long long>(dropped));
     }
 }

@@ -148,8 +148,9 @@ TEST_F(WindowShellTest, WindowsAreFoundByLabelAndPlacedInPhysicalPixels) {
     EXPECT_EQ(shell_->is_visible("overlay").value(), true);
 
     // Another thread posts the hide; the main thread does it at its next turn.
-    std::thread([] { shell_->post_request(MainThreadRequest::make(&hide_window, "overlay")); })
-        .join();
+    std::thread([] {
+        shell_->post_request(MainThreadRequest::make(&hide_window, "overlay"));
+    }).join();
     EXPECT_TRUE(shell_->is_visible("overlay").value()) << "nothing happens off the main thread";
     EXPECT_TRUE(wait_for([] { return !shell_->is_visible("overlay").value(); }));
 }
@@ -166,7 +167,8 @@ TEST_F(WindowShellTest, EventsPostedFromAnotherThreadReachEveryPage) {
     const auto last_arrived = [](const char* page) {
         return has_report(page) && report(page)["payload"] == 13;
     };
-    EXPECT_TRUE(wait_for([&] { return last_arrived("probe:ping") && last_arrived("overlay:ping"); }));
+    EXPECT_TRUE(
+        wait_for([&] { return last_arrived("probe:ping") && last_arrived("overlay:ping"); }));
 }
 
 TEST_F(WindowShellTest, MonitorsAndPointerComeFromTheServer) {
