@@ -9,9 +9,11 @@ namespace zentrivo::windows {
 
 Win32WindowShell::Win32WindowShell(MessageWindow& main_window)
     : main_window_(main_window),
-      mailbox_([](void* window) noexcept {
-          PostMessageW(static_cast<HWND>(window), WM_ZENTRIVO_DRAIN_MAILBOX, 0, 0);
-      }, main_window.handle()) {
+      mailbox_(
+          [](void* window) noexcept {
+              PostMessageW(static_cast<HWND>(window), WM_ZENTRIVO_DRAIN_MAILBOX, 0, 0);
+          },
+          main_window.handle()) {
     register_page_window_class(&procedure);
     main_window_.on(WM_ZENTRIVO_DRAIN_MAILBOX, [this](WPARAM, LPARAM) -> std::optional<LRESULT> {
         drain_mailbox();
