@@ -14,4 +14,4 @@ cmake --build "$dir" --parallel "$(nproc)" --target zentrivo_linux_platform_test
 # they are not built with it; the suppressions name those libraries only, never our code.
 export TSAN_OPTIONS="suppressions=$root/tests/e2e/tsan-suppressions.txt exitcode=66 \
 second_deadlock_stack=1 ${TSAN_OPTIONS:-}"
-exec "$root/tests/e2e/with-display.sh" "$dir/tests/e2e/zentrivo_linux_platform_tests"
+exec "$root/tests/e2e/with-display.sh" "$dir/tests/linux/zentrivo_linux_platform_tests"

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/linux/single_instance.h"
-#include "platform/x_test_support.h"
+#include "x_test_support.h"
 
 namespace zentrivo::linux_desktop {
 namespace {

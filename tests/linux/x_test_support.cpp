@@ -1,4 +1,4 @@
-#include "platform/x_test_support.h"
+#include "x_test_support.h"
 
 #include "platform/linux/x11_api.h"
 

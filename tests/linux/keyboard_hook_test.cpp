@@ -6,7 +6,7 @@
 
 #include "platform/linux/x11_key_mapping.h"
 #include "platform/linux/xinput_keyboard_hook.h"
-#include "platform/x_test_support.h"
+#include "x_test_support.h"
 
 namespace zentrivo::linux_desktop {
 namespace {

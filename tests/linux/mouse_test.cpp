@@ -5,7 +5,7 @@
 
 #include "platform/linux/mouse_event_mapping.h"
 #include "platform/linux/xtest_mouse.h"
-#include "platform/x_test_support.h"
+#include "x_test_support.h"
 
 namespace zentrivo::linux_desktop {
 namespace {

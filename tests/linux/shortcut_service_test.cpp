@@ -5,7 +5,7 @@
 
 #include "platform/linux/x11_key_grabs.h"
 #include "platform/linux/x11_shortcut_service.h"
-#include "platform/x_test_support.h"
+#include "x_test_support.h"
 
 namespace zentrivo::linux_desktop {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "platform/linux/bundle_scheme.h"
 #include "platform/linux/gtk_window_shell.h"
-#include "platform/x_test_support.h"
+#include "x_test_support.h"
 
 namespace zentrivo::linux_desktop {
 namespace {
