@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "allocation_counter.h"
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "hook/hook_state.h"
 #include "hook/key_event_processing.h"
 #include "hook/virtual_keys.h"

@@ -6,7 +6,7 @@
 #include "app/run_events.h"
 #include "app/second_instance.h"
 #include "app/setup.h"
-#include "commands/command_handler.h"
+#include "app/commands/command_handler.h"
 #include "hook/activation_shortcut.h"
 
 namespace zentrivo {

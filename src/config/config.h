@@ -5,7 +5,7 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_handle.h"
+#include "core/app_handle.h"
 #include "config/config_fields.h"
 #include "platform/status.h"
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/app_handle.h"
+#include "core/app_handle.h"
 #include "config/config.h"
 #include "platform/shortcut_service.h"
 #include "platform/status.h"

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "hook/hook_actions.h"
 #include "hook/hook_state.h"
 #include "platform/clock.h"

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "app/app_handle.h"
+#include "core/app_handle.h"
 #include "platform/mouse_input.h"
 #include "platform/status.h"
 

@@ -1,11 +1,11 @@
-#include "commands/command_handler.h"
+#include "app/commands/command_handler.h"
 
 #include <algorithm>
 #include <vector>
 
 #include <gtest/gtest.h>
 
-#include "commands/command_table.h"
+#include "app/commands/command_table.h"
 #include "config/config_writer.h"
 #include "config_test_support.h"
 

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "hook/activation_shortcut.h"
-#include "hook/hook_paths.h"
+#include "app/hook_paths.h"
 #include "overlay/overlay_window.h"
 #include "pointer/mouse_actions.h"
 #include "unit/pointer_overlay_fixture.h"

@@ -5,7 +5,7 @@
 #include "overlay/grid_preview.h"
 #include "overlay/overlay_window.h"
 #include "pointer/free_cursor.h"
-#include "pointer/mouse_action_command.h"
+#include "overlay/mouse_action_command.h"
 #include "pointer/mouse_actions.h"
 #include "unit/pointer_overlay_fixture.h"
 

@@ -1,7 +1,7 @@
-#include "pointer/pointer_commands.h"
+#include "app/commands/pointer_commands.h"
 
 #include "pointer/free_cursor.h"
-#include "pointer/mouse_action_command.h"
+#include "overlay/mouse_action_command.h"
 
 namespace zentrivo {
 namespace {

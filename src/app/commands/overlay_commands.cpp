@@ -1,4 +1,4 @@
-#include "overlay/overlay_commands.h"
+#include "app/commands/overlay_commands.h"
 
 #include "overlay/grid_preview.h"
 #include "overlay/monitor_switching.h"
