@@ -1,4 +1,5 @@
-#include "hook/activation_shortcut.h"
+#include "app/activation_paths.h"
+
 #include "app/hook_paths.h"
 #include "overlay/overlay_window.h"
 

@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "app/hook_app_handle.h"
-#include "hook/hook_key_handler.h"
 #include "app/hook_paths.h"
+#include "hook/hook_key_handler.h"
 #include "hook/hook_thread_launch.h"
 
 namespace zentrivo {

@@ -1,7 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "hook/activation_shortcut.h"
+#include "app/activation_paths.h"
 #include "app/hook_paths.h"
 #include "overlay/overlay_window.h"
 #include "pointer/mouse_actions.h"

@@ -11,8 +11,8 @@
 
 #include "app/embedded_config.h"
 #include "app/hook_app_handle.h"
-#include "hook/hook_key_handler.h"
 #include "app/hook_thread.h"
+#include "hook/hook_key_handler.h"
 #include "hook/hook_thread_launch.h"
 #include "hook/virtual_keys.h"
 #include "platform/sim/sim_platform.h"
