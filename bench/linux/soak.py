@@ -36,14 +36,14 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
 from bench import memory_mb, process_tree  # noqa: E402
-from harness import TestWindow, VirtualDisplay, Zentrivo  # noqa: E402
+from harness import TestWindow, VirtualDisplay, Zentrivo, program_declarations  # noqa: E402
 # Where the settings page puts its save button, from the settings window's top left corner.
 from test_selection import SAVE_BUTTON  # noqa: E402
 from xprobe import XProbe  # noqa: E402
 
 MONITORS = [("left", 0, 0, 1920, 1080), ("right", 1920, 0, 1920, 1080)]
-REGION_KEYS = "ASDFGHJKL;"
-TARGET_KEYS = "QWERTYUIOPASDFGHJKL;ZXCVBNM,./"
+REGION_KEYS = program_declarations()["region_keys"]
+TARGET_KEYS = program_declarations()["target_keys"]
 KEYSYMS = {";": "semicolon", ",": "comma", ".": "period", "/": "slash", " ": "space"}
 # The action each modifier set chooses for the final key, and the modifier sets that choose it.
 ACTIONS = {

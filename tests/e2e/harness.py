@@ -6,6 +6,7 @@ tray menu is used through its D-Bus menu (com.canonical.dbusmenu), as a panel wo
 Nothing here talks to the program by any other way.
 """
 
+import json
 import os
 import queue
 import re
@@ -15,6 +16,15 @@ import subprocess
 import tempfile
 import threading
 import time
+
+
+def program_declarations():
+    """The settings defaults and grid alphabets as the page build generates them from the
+    program's declarations (ui/scripts/generate-declarations.mjs)."""
+    path = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "ui", "src",
+                        "generated", "declarations.json")
+    with open(path) as file:
+        return json.load(file)
 
 
 def run(*command, env=None, check=True, timeout=20):

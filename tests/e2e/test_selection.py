@@ -6,13 +6,10 @@ import os
 import sys
 import time
 
-from harness import run_file, wait_until
+from harness import program_declarations, run_file, wait_until
 
-DEFAULTS = {"acceleration": 0.18, "activation_shortcut": "LeftShift", "base_speed": 7.0,
-            "continuous_mode": False, "enabled": True, "follow_pointer_monitor": True,
-            "grid_line_color": "#ffffff", "grid_opacity": 0.55, "launch_at_startup": False,
-            "scroll_speed": 120, "target_preview_ms": 0, "text_color": "#ffffff",
-            "text_size": 14}
+# The program's defaults, with start at sign-in off.
+DEFAULTS = dict(program_declarations()["default_config"], launch_at_startup=False)
 
 
 def buttons(lines):

@@ -2,6 +2,7 @@
 // Debian's Chromium headless, and opens pages with a fake host bridge that
 // records every command, answers as the test says and emits events.
 import { createServer } from 'node:http';
+import { readFileSync } from 'node:fs';
 import { readFile } from 'node:fs/promises';
 import { createRequire } from 'node:module';
 import { dirname, extname, join, normalize } from 'node:path';
@@ -22,21 +23,10 @@ export const CHROMIUM_FLAGS = [
   '--disable-sync',
 ];
 
-export const DEFAULT_CONFIG = Object.freeze({
-  enabled: true,
-  activation_shortcut: 'LeftShift',
-  grid_opacity: 0.55,
-  grid_line_color: '#ffffff',
-  text_color: '#ffffff',
-  text_size: 14,
-  target_preview_ms: 0,
-  base_speed: 7,
-  acceleration: 0.18,
-  scroll_speed: 120,
-  continuous_mode: false,
-  follow_pointer_monitor: true,
-  launch_at_startup: true,
-});
+// The program's default record, as the page build generates it from the settings declaration.
+export const DEFAULT_CONFIG = Object.freeze(
+  JSON.parse(readFileSync(join(ROOT, 'ui', 'src', 'generated', 'declarations.json'), 'utf8')).default_config,
+);
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.png': 'image/png' };
 

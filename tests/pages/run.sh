@@ -12,6 +12,8 @@ cd "$root/ui"
 if [ ! -d node_modules ] || [ package-lock.json -nt node_modules ]; then
   npm ci --no-audit --no-fund
 fi
+# What the pages share with the program is generated first; unchanged files keep their time.
+npm run --silent generate
 if [ ! -f dist/index.html ] || [ -n "$(find src index.html vite.config.ts -newer dist/index.html -print -quit)" ]; then
   npm run build
 fi

@@ -88,12 +88,13 @@ TEST(PageBridge, EventsCarryNameAndPayload) {
     EXPECT_FALSE(event_message("overlay-reset", "{broken"));
 }
 
-TEST(BridgeScript, CarriesTheLabelAsAStringLiteral) {
+TEST(BridgeScript, CarriesTheLabelAsAStringLiteralAndWebView2sTransport) {
     const std::wstring script = bridge_script("overlay");
-    EXPECT_NE(script.find(L"label: \"overlay\""), std::wstring::npos);
+    EXPECT_NE(script.find(L"(\"overlay\", \"\","), std::wstring::npos);
     const std::wstring hostile = bridge_script("x\"; alert(1); \"");
-    EXPECT_NE(hostile.find(L"label: \"x\\\"; alert(1); \\\"\""), std::wstring::npos);
+    EXPECT_NE(hostile.find(L"(\"x\\\"; alert(1); \\\"\", \"\","), std::wstring::npos);
     EXPECT_NE(script.find(L"__ZENTRIVO_HOST__"), std::wstring::npos);
+    EXPECT_NE(script.find(L"chrome.webview"), std::wstring::npos);
 }
 
 } // namespace

@@ -12,7 +12,8 @@ interface HostBridge {
    * keeps it from doing); absent or empty when there is none. */
   notice?: string;
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
-  listen(event: string, handler: (event: HostEvent<unknown>) => void): void;
+  /** Returns the function that detaches the handler; the pages keep theirs for good. */
+  listen(event: string, handler: (event: HostEvent<unknown>) => void): () => void;
 }
 
 declare global {

@@ -9,28 +9,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "platform/common/file_descriptor.h"
 #include "platform/common/temporary_files.h"
 
 namespace zentrivo::posix {
 namespace {
-
-// Closes a descriptor on every path out of a function.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : fd_(fd) {}
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    ~FileDescriptor() {
-        if (fd_ >= 0) {
-            ::close(fd_);
-        }
-    }
-    int get() const { return fd_; }
-    int release() { return std::exchange(fd_, -1); }
-
-private:
-    int fd_;
-};
 
 Status write_all(int fd, const std::string& content) {
     std::size_t written = 0;

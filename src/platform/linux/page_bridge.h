@@ -10,10 +10,9 @@ namespace zentrivo::linux_desktop {
 // The name of the script message handler through which pages send commands.
 inline constexpr const char* BRIDGE_HANDLER_NAME = "zentrivo";
 
-// The script injected at document start into every page of the window `label`: it defines
-// `window.__ZENTRIVO_HOST__` = { label, notice, invoke(command, args), listen(event, handler) }
-// before any script of the page runs. `notice` is a sentence the settings page shows the user
-// (empty for none).
+// The script injected at document start into every page of the window `label`: the bridge of
+// platform/common/bridge_script.js over WebKit's script messages (bridge_transport.js).
+// `notice` is a sentence the settings page shows the user (empty for none).
 std::string bridge_script(std::string_view label, std::string_view notice);
 
 // The script that hands one event to every listener of a page. The payload is re-serialised

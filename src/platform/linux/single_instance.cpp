@@ -114,7 +114,7 @@ bool SingleInstance::hand_over_to_running_copy(std::string_view identifier) {
     }
     const std::filesystem::path lock_path = *folder / (std::string(identifier) + ".lock");
     const std::filesystem::path socket_path = *folder / (std::string(identifier) + ".socket");
-    FileDescriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
+    posix::FileDescriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!lock.valid()) {
         std::fprintf(stderr, "Zentrivo: cannot open %s: %s\n", lock_path.c_str(),
                      std::strerror(errno));
@@ -130,7 +130,8 @@ bool SingleInstance::hand_over_to_running_copy(std::string_view identifier) {
     // The first copy: a socket file left by a copy that died is stale, because the lock is free.
     ::unlink(socket_path.c_str());
     const std::optional<sockaddr_un> address = socket_address(socket_path);
-    FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
+    posix::FileDescriptor listener(
+        ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
     if (!address || !listener.valid() ||
         ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) !=
             0 ||
@@ -157,7 +158,7 @@ bool SingleInstance::send_to_running_copy(const std::filesystem::path& socket_pa
     // The running copy may have taken the lock a moment ago and not be listening yet.
     const auto give_up = std::chrono::steady_clock::now() + CONNECT_PATIENCE;
     for (;;) {
-        FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+        posix::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
         if (!fd.valid()) {
             return false;
         }
@@ -191,7 +192,7 @@ gboolean SingleInstance::on_connection(gint, GIOCondition, gpointer self) {
 }
 
 void SingleInstance::serve_one_connection() {
-    FileDescriptor connection(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
+    posix::FileDescriptor connection(::accept4(listener_.get(), nullptr, nullptr, SOCK_CLOEXEC));
     if (!connection.valid()) {
         return;
     }

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/linux/file_descriptor.h"
+#include "platform/common/file_descriptor.h"
 #include "platform/linux/glib_handles.h"
 #include "platform/status.h"
 
@@ -40,8 +40,8 @@ private:
     bool send_to_running_copy(const std::filesystem::path& socket_path);
 
     std::vector<std::string> arguments_;
-    FileDescriptor lock_;
-    FileDescriptor listener_;
+    posix::FileDescriptor lock_;
+    posix::FileDescriptor listener_;
     SourceId watch_;
     std::function<void(const Handover&)> on_handover_;
 };

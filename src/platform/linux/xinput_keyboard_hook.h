@@ -8,8 +8,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/common/file_descriptor.h"
 #include "platform/keyboard_hook.h"
-#include "platform/linux/file_descriptor.h"
 #include "platform/linux/x11_handles.h"
 
 namespace zentrivo::linux_desktop {
@@ -46,7 +46,7 @@ private:
     std::array<std::uint32_t, 256> virtual_keys_{};
     std::vector<KeyCode> capture_keycodes_;
     KeyCode pause_keycode_ = 0;
-    FileDescriptor wake_;
+    posix::FileDescriptor wake_;
     std::atomic<bool> capture_wanted_{false};
     bool capture_applied_ = false;
     // The grabs are made on the hook thread; other threads wait briefly until they are in

@@ -5,12 +5,12 @@
 namespace zentrivo::linux_desktop {
 namespace {
 
-TEST(PageBridgeScript, CarriesLabelAndNoticeAsStringLiterals) {
+TEST(PageBridgeScript, CarriesLabelNoticeAndWebKitsTransport) {
     const std::string script = bridge_script("settings", "Only \"X11\" </script> apps\n");
-    EXPECT_NE(script.find(R"(const label = "settings";)"), std::string::npos) << script;
-    EXPECT_NE(script.find(R"(const notice = "Only \"X11\" </script> apps\n";)"), std::string::npos)
+    EXPECT_NE(script.find(R"(("settings", "Only \"X11\" </script> apps\n",)"), std::string::npos)
         << script;
-    EXPECT_NE(bridge_script("overlay", "").find(R"(const notice = "";)"), std::string::npos);
+    EXPECT_NE(script.find("messageHandlers"), std::string::npos) << script;
+    EXPECT_NE(bridge_script("overlay", "").find(R"(("overlay", "",)"), std::string::npos);
 }
 
 TEST(PageBridgeScript, EventsReachThePageWithTheirMembersInTheProgramsOrder) {

@@ -1,4 +1,5 @@
 import type { Config } from '../config';
+import { DEFAULT_CONFIG } from '../generated/declarations';
 
 export type DisplaySettings = Pick<
   Config,
@@ -12,18 +13,11 @@ export type DisplaySettings = Pick<
   | 'scroll_speed'
 >;
 
-/** What the overlay uses until the host's record arrives. */
+/** What the overlay uses until the host's record arrives: the program's defaults, except the
+ * preview pause, for which the page keeps its own fallback of 90 ms. */
 export function initialDisplaySettings(): DisplaySettings {
-  return {
-    grid_opacity: 0.55,
-    grid_line_color: '#ffffff',
-    text_color: '#ffffff',
-    text_size: 14,
-    target_preview_ms: 90,
-    base_speed: 7,
-    acceleration: 0.18,
-    scroll_speed: 120,
-  };
+  const { grid_opacity, grid_line_color, text_color, text_size, base_speed, acceleration, scroll_speed } = DEFAULT_CONFIG;
+  return { grid_opacity, grid_line_color, text_color, text_size, target_preview_ms: 90, base_speed, acceleration, scroll_speed };
 }
 
 /** Takes every display field present in `record`; the others keep their value. */

@@ -1,5 +1,6 @@
 import type { Config } from '../config';
 import { escapeHtml } from '../escape';
+import { REGION_KEYS, targetKeyRows } from '../keys';
 import { card, fieldRow, keyRow, readonlyRow, shortcutField, toggleRow } from './rows';
 
 export const SECTION_NAMES = [
@@ -66,8 +67,8 @@ const SECTIONS: Record<SectionName, Section> = {
     introduction: '10 regions × 30 rows × 30 precision cells covers the complete monitor.',
     cards: () =>
       card([
-        readonlyRow('Region keys', 'ASDFGHJKL;', 'code'),
-        readonlyRow('Target keys', 'QWERTYUIOP ASDFGHJKL; ZXCVBNM,./', 'code'),
+        readonlyRow('Region keys', REGION_KEYS.join(''), 'code'),
+        readonlyRow('Target keys', targetKeyRows().join(' '), 'code'),
         readonlyRow('Reserved screen area', 'None'),
       ]),
   },

@@ -3,9 +3,9 @@
 #include <unistd.h>
 #include <utility>
 
-namespace zentrivo::linux_desktop {
+namespace zentrivo::posix {
 
-// A file descriptor closed with its owner.
+// A POSIX file descriptor, closed with its owner.
 class FileDescriptor {
 public:
     FileDescriptor() = default;
@@ -35,4 +35,4 @@ private:
     int fd_ = -1;
 };
 
-} // namespace zentrivo::linux_desktop
+} // namespace zentrivo::posix

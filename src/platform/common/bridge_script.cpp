@@ -1,0 +1,20 @@
+#include "platform/common/bridge_script.h"
+
+#include <cstdint>
+#include <nlohmann/json.hpp>
+#include <span>
+
+namespace zentrivo {
+
+// platform/common/bridge_script.js, compiled in by the build.
+extern const std::span<const std::uint8_t> PAGE_BRIDGE_SCRIPT;
+
+std::string bridge_script(std::string_view transport, std::string_view label,
+                          std::string_view notice) {
+    const std::string_view body(reinterpret_cast<const char*>(PAGE_BRIDGE_SCRIPT.data()),
+                                PAGE_BRIDGE_SCRIPT.size());
+    return std::string(body) + "(" + nlohmann::json(label).dump() + ", " +
+           nlohmann::json(notice).dump() + ",\n" + std::string(transport) + ");\n";
+}
+
+} // namespace zentrivo

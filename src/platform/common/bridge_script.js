@@ -1,0 +1,65 @@
+// The page side of the bridge, the same on every platform. It defines window.__ZENTRIVO_HOST__
+// before any script of the page runs:
+//   label   the label of the window the page is in;
+//   notice  a sentence the host wants the user to read ("" for none);
+//   invoke(command, args)  a Promise of the command's result, refused with its error text;
+//   listen(event, handler)  calls handler({event, payload}) for every event of that name and
+//                           returns the function that detaches the handler again.
+// How a call reaches the host and how replies and events come back is the platform's transport,
+// made by makeTransport(): call(command, args) returns a Promise of the reply, and
+// receive(deliver) has every event arriving from the host handed to deliver(event, payload).
+// makeTransport() answers null where the platform's channel is missing; there is no bridge then.
+((label, notice, makeTransport) => {
+    'use strict';
+    if (Object.prototype.hasOwnProperty.call(window, '__ZENTRIVO_HOST__')) {
+        return;
+    }
+    const transport = makeTransport();
+    if (!transport) {
+        return;
+    }
+    const listeners = new Map();
+    // Refusals reach the page as the error text itself, whatever form the transport gives them.
+    const textOf = (reason) => reason instanceof Error      ? reason.message
+                               : typeof reason === 'string' ? reason
+                                                            : String(reason);
+    transport.receive((event, payload) => {
+        const handlers = listeners.get(event);
+        if (!handlers) {
+            return;
+        }
+        for (const handler of [...handlers]) {
+            try {
+                handler({event, payload});
+            } catch (error) {
+                console.error(error);
+            }
+        }
+    });
+    const host = Object.freeze({
+        label,
+        notice,
+        invoke(command, args) {
+            try {
+                return transport.call(String(command), args === undefined ? {} : args)
+                    .catch((reason) => Promise.reject(textOf(reason)));
+            } catch (error) {
+                return Promise.reject(textOf(error));
+            }
+        },
+        listen(event, handler) {
+            const name = String(event);
+            if (!listeners.has(name)) {
+                listeners.set(name, new Set());
+            }
+            listeners.get(name).add(handler);
+            return () => listeners.get(name).delete(handler);
+        },
+    });
+    Object.defineProperty(window, '__ZENTRIVO_HOST__', {
+        value : host,
+        writable : false,
+        configurable : false,
+        enumerable : false,
+    });
+})
