@@ -1,18 +1,27 @@
-// Cost of the key processing per key event, on streams shaped like real use, and a check that
-// no event allocates. The program's actions are replaced by a sink that discards emissions.
+// Cost of the keyboard hook per key event, on streams shaped like real use, through the real
+// path: the hook's key handler and the program's hook actions against the sim's window shell,
+// whose main thread is served between key events. Exits non-zero when a key event allocated on
+// the heap, since the hook thread must never allocate.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cctype>
+#include <chrono>
 #include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <string>
 #include <string_view>
 #include <vector>
 
 #include "allocation_counter.h"
-#include "core/app_state.h"
-#include "hook/hook_state.h"
-#include "hook/key_event_processing.h"
+#include "app/embedded_config.h"
+#include "app/hook_paths.h"
+#include "core/app_handle.h"
+#include "hook/hook_key_handler.h"
 #include "hook/virtual_keys.h"
+#include "platform/sim/sim_platform.h"
 
 namespace {
 
@@ -25,26 +34,8 @@ struct StreamEvent {
     std::int64_t at_ms;
 };
 
-// Discards emissions. Showing and cancelling only move the flag, as the program's show and
-// cancel would, so the stream switches between typing and selecting as in real use.
-class DiscardingActions final : public HookActions {
-public:
-    explicit DiscardingActions(AppState& flags) : flags_(flags) {}
-    void emit_overlay_key(std::string_view payload_json) noexcept override {
-        benchmark::DoNotOptimize(payload_json.data());
-        ++emitted;
-    }
-    void send_back() noexcept override {}
-    void cancel_overlay() noexcept override { flags_.overlay_active.store(false); }
-    void activate_overlay() noexcept override { flags_.overlay_active.store(true); }
-    void emergency_switched_off() noexcept override { flags_.overlay_active.store(false); }
-
-    // Shows that the stream really reaches the overlay's capture.
-    std::uint64_t emitted = 0;
-
-private:
-    AppState& flags_;
-};
+// Key events that allocated, over every benchmark of the run.
+std::uint64_t allocating_events = 0;
 
 class StreamBuilder {
 public:
@@ -129,35 +120,113 @@ std::vector<StreamEvent> mixed_stream() {
     return stream.take();
 }
 
+// The program as the hook thread sees it: the sim platform with the overlay and settings
+// windows, the application context, the program's hook actions and the hook's key handler.
+class ProgramUnderHook {
+public:
+    ProgramUnderHook()
+        : appdata_(std::filesystem::temp_directory_path() / "zentrivo-hook-bench"), sim_(appdata_),
+          context_(sim_.services()), app_(context_), actions_(app_),
+          handler_(app_.state(), sim_.clock, actions_) {
+        app_.state().hook_activation = true;
+        (void)sim_.shell.create_window(settings_window_definition());
+        (void)sim_.shell.create_window(overlay_window_definition());
+        serve_main_thread();
+    }
+    ~ProgramUnderHook() { std::filesystem::remove_all(appdata_); }
+
+    void set_time(std::int64_t at_ms) {
+        std::lock_guard lock(sim_.world.mutex);
+        sim_.world.now_ms = at_ms;
+    }
+    KeyDecision key(KeyMessage message, std::uint32_t virtual_key) {
+        return handler_.on_key_event(message, virtual_key);
+    }
+    bool capturing() const { return app_.state().overlay_active.load(); }
+    // The main thread's turn: the shows, hides and page events the hook posted.
+    void serve_main_thread() {
+        sim_.world.run_main_tasks();
+        for (const auto& line : sim_.world.take_effect_lines()) {
+            if (line.contains("emit") && line["emit"] == "overlay-key") {
+                ++emitted;
+            }
+        }
+    }
+    std::uint64_t dropped_events() const { return sim_.shell.dropped_events(); }
+
+    // Shows that the stream really reaches the overlay's capture and the page.
+    std::uint64_t emitted = 0;
+
+private:
+    std::filesystem::path appdata_;
+    sim::SimPlatform sim_;
+    AppContext context_;
+    AppHandle app_;
+    AppHookActions actions_;
+    HookKeyHandler handler_;
+};
+
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) {
+        return 0;
+    }
+    const auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1));
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(index),
+                     values.end());
+    return values[index];
+}
+
 void run_stream(benchmark::State& benchmark_state, const std::vector<StreamEvent>& stream) {
-    AppState flags;
-    flags.hook_activation = true;
-    DiscardingActions actions(flags);
-    HookState hook_state;
+    ProgramUnderHook program;
     const std::int64_t period = stream.back().at_ms + 1000;
     std::int64_t offset = 0;
     std::size_t next = 0;
+    std::vector<double> key_ns;
+    key_ns.reserve(1 << 20);
+    std::uint64_t allocating = 0;
+    std::uint64_t allocating_captured = 0;
 
-    const std::uint64_t allocations_before = allocations_so_far();
     for (auto _ : benchmark_state) {
         const StreamEvent& event = stream[next];
-        benchmark::DoNotOptimize(keyboard_event_proc(hook_state, {flags, actions}, event.message,
-                                                     event.key,
-                                                     Milliseconds(event.at_ms + offset)));
+        program.set_time(event.at_ms + offset);
+        const bool captured = program.capturing();
+
+        const std::uint64_t allocations_before = allocations_so_far();
+        const auto start = std::chrono::steady_clock::now();
+        benchmark::DoNotOptimize(program.key(event.message, event.key));
+        const auto stop = std::chrono::steady_clock::now();
+        const std::uint64_t allocated = allocations_so_far() - allocations_before;
+
+        const double elapsed = std::chrono::duration<double>(stop - start).count();
+        benchmark_state.SetIterationTime(elapsed);
+        if (key_ns.size() < key_ns.capacity()) {
+            key_ns.push_back(elapsed * 1e9);
+        }
+        if (allocated != 0) {
+            ++allocating;
+            allocating_captured += captured ? 1 : 0;
+        }
+        program.serve_main_thread();
         if (++next == stream.size()) {
             next = 0;
             offset += period;
         }
     }
-    const std::uint64_t allocated = allocations_so_far() - allocations_before;
 
+    allocating_events += allocating;
+    const auto iterations = static_cast<double>(benchmark_state.iterations());
     benchmark_state.SetItemsProcessed(benchmark_state.iterations());
-    benchmark_state.counters["allocations_per_event"] =
-        static_cast<double>(allocated) / static_cast<double>(benchmark_state.iterations());
+    benchmark_state.counters["median_ns"] = percentile(key_ns, 0.5);
+    benchmark_state.counters["p95_ns"] = percentile(key_ns, 0.95);
+    benchmark_state.counters["allocating_events"] = static_cast<double>(allocating);
     benchmark_state.counters["emissions_per_event"] =
-        static_cast<double>(actions.emitted) / static_cast<double>(benchmark_state.iterations());
-    if (allocated != 0) {
-        benchmark_state.SkipWithError("the key processing allocated on the heap");
+        static_cast<double>(program.emitted) / iterations;
+    benchmark_state.counters["dropped_events"] = static_cast<double>(program.dropped_events());
+    if (allocating != 0) {
+        benchmark_state.SkipWithError(
+            (std::to_string(allocating) + " key events allocated on the heap, " +
+             std::to_string(allocating_captured) + " of them captured by the overlay")
+                .c_str());
     }
 }
 
@@ -171,12 +240,29 @@ void mixed_typing_and_selecting(benchmark::State& state) {
     run_stream(state, mixed_stream());
 }
 
-// One event per iteration, so the reported time is the time per key event; the median over
-// repetitions is the figure to read.
-BENCHMARK(typing_with_overlay_hidden)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(selecting_with_overlay_shown)->Repetitions(9)->ReportAggregatesOnly(true);
-BENCHMARK(mixed_typing_and_selecting)->Repetitions(9)->ReportAggregatesOnly(true);
+// One event per iteration, timed around the key handler alone (the main thread's turn between
+// events is not counted), so the reported time is the time per key event. `median_ns` and
+// `p95_ns` are taken over the single key events of a run.
+BENCHMARK(typing_with_overlay_hidden)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(selecting_with_overlay_shown)
+    ->UseManualTime()
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+BENCHMARK(mixed_typing_and_selecting)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    if (allocating_events != 0) {
+        std::fprintf(stderr, "%llu key events allocated on the heap on the hook thread\n",
+                     static_cast<unsigned long long>(allocating_events));
+        return 1;
+    }
+    return 0;
+}

@@ -21,11 +21,19 @@ namespace {
 // Accepts every event and keeps nothing, so only the core's own work is measured.
 class DiscardingSink final : public MouseInputSink {
 public:
-    InjectionResult send(const MouseInput& input) noexcept override {
-        benchmark::DoNotOptimize(input);
-        return {1, 0, {}};
+    Status move_to(Point pixel) noexcept override { return accept(pixel); }
+    Status move_by(std::int32_t dx, std::int32_t dy) noexcept override {
+        return accept(Point{dx, dy});
     }
-    VirtualDesktop virtual_desktop() noexcept override { return {0, 0, 1920, 1080}; }
+    Status press(MouseButton button) noexcept override { return accept(button); }
+    Status release(MouseButton button) noexcept override { return accept(button); }
+    Status turn_wheel(WheelAxis, std::int32_t amount) noexcept override { return accept(amount); }
+
+private:
+    template <class T> static Status accept(T event) {
+        benchmark::DoNotOptimize(event);
+        return success();
+    }
 };
 
 // The sim supplies every other service; the relative move must not use any of them.
@@ -41,7 +49,7 @@ struct BenchApp {
                         services.clock,
                         mouse,
                         services.keyboard,
-                        services.run_key,
+                        services.sign_in,
                         services.files,
                         services.threads,
                         services.images};

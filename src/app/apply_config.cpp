@@ -15,7 +15,7 @@ Status apply_and_store_config(AppHandle app, const Config& config) {
     if (Status shortcut = register_activation_shortcut(app, config); !shortcut) {
         return shortcut;
     }
-    if (Status sign_in = sync_launch_at_sign_in(app.platform().run_key, config.launch_at_startup);
+    if (Status sign_in = sync_launch_at_sign_in(app.platform().sign_in, config.launch_at_startup);
         !sign_in) {
         return sign_in;
     }

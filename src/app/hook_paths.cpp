@@ -11,16 +11,26 @@ namespace {
 constexpr std::string_view OVERLAY_LABEL = "overlay";
 constexpr std::string_view BACK_PAYLOAD = "\"back\"";
 
+// The main thread's halves of the hook's paths. The hook thread posts them as requests, which
+// carry the application handle by value and allocate nothing.
+void hide_overlay_on_main(const AppHandle& app) {
+    (void)hide_overlay(app);
+}
+
+void send_back_on_main(const AppHandle& app) {
+    const Result<bool> visible = app.shell().is_visible(OVERLAY_LABEL);
+    if (visible.ok() && *visible) {
+        (void)app.shell().emit(EVENT_OVERLAY_CONTROL, BACK_PAYLOAD);
+    }
+}
+
 } // namespace
 
 void AppHookActions::emit_overlay_key(std::string_view payload_json) noexcept {
-    if (!app_) {
-        return;
-    }
-    try {
-        (void)app_->shell().emit(EVENT_OVERLAY_KEY, payload_json);
-    } catch (...) {
-        // A lost key event is better than a keyboard hook that stops.
+    if (app_) {
+        // A key the main thread is too far behind to take is dropped and counted by the shell:
+        // a lost key event is better than a keyboard hook that waits.
+        (void)app_->shell().post_event(EVENT_OVERLAY_KEY, payload_json);
     }
 }
 
@@ -31,7 +41,7 @@ void hook_cancel_overlay(std::optional<AppHandle> app) noexcept {
     try {
         release_held_button(*app);
         app->exchange_overlay_active(false);
-        app->shell().post_to_main([handle = *app] { (void)hide_overlay(handle); });
+        app->shell().post_request(MainThreadRequest::make(&hide_overlay_on_main, *app));
     } catch (...) {
         // Errors of the cancel are ignored; the Esc event is handled all the same.
     }
@@ -41,14 +51,9 @@ void hook_send_back(std::optional<AppHandle> app) noexcept {
     if (!app) {
         return;
     }
-    try {
-        const Result<bool> visible = app->shell().is_visible(OVERLAY_LABEL);
-        if (visible.ok() && *visible) {
-            (void)app->shell().emit(EVENT_OVERLAY_CONTROL, BACK_PAYLOAD);
-        }
-    } catch (...) {
-        // A failed step back is ignored; Backspace still reaches the application.
-    }
+    // Whether the overlay is visible is the main thread's to say, so the whole step is
+    // handed over; a failed step back is ignored there, and Backspace reaches the application.
+    app->shell().post_request(MainThreadRequest::make(&send_back_on_main, *app));
 }
 
 void hook_emergency_switched_off(std::optional<AppHandle> app) noexcept {
@@ -60,7 +65,7 @@ void hook_emergency_switched_off(std::optional<AppHandle> app) noexcept {
         // The hook stops capturing keys at once; the windows belong to the main thread, which
         // may be re-creating one of them right now, so the hide is handed to it.
         app->set_overlay_active(false);
-        app->shell().post_to_main([handle = *app] { (void)hide_overlay(handle); });
+        app->shell().post_request(MainThreadRequest::make(&hide_overlay_on_main, *app));
     } catch (...) {
         // The switch is off whatever became of the hide.
     }

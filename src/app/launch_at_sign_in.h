@@ -1,14 +1,12 @@
 #pragma once
 
-#include "platform/run_key_store.h"
+#include "platform/sign_in_launcher.h"
 #include "platform/status.h"
 
 namespace zentrivo {
 
-inline constexpr const char* RUN_KEY_PATH = "Software\\Microsoft\\Windows\\CurrentVersion\\Run";
-inline constexpr const char* RUN_VALUE_NAME = "Zentrivo";
-
-// Makes the sign-in entry follow `launch_at_startup` and removes the legacy entries.
-Status sync_launch_at_sign_in(RunKeyStore& run_key, bool enable);
+// Makes the program's sign-in start follow `launch_at_startup`. The platform's text of a
+// failure is returned unchanged.
+Status sync_launch_at_sign_in(SignInLauncher& launcher, bool enable);
 
 } // namespace zentrivo

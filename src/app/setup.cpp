@@ -23,7 +23,7 @@ Status setup_application(AppHandle app) {
     if (Status shortcut = apply_startup_shortcut(app, config); !shortcut) {
         return shortcut;
     }
-    if (Status sign_in = sync_launch_at_sign_in(app.platform().run_key, config.launch_at_startup);
+    if (Status sign_in = sync_launch_at_sign_in(app.platform().sign_in, config.launch_at_startup);
         !sign_in) {
         return sign_in;
     }

@@ -7,7 +7,7 @@ namespace zentrivo {
 
 void prepare_overlay_window(AppHandle app);
 Status show_overlay(AppHandle app);
-// Callable from the keyboard hook thread too: the shell hands the hide to the main thread.
+// On the main thread, like every window operation; the keyboard hook posts it there.
 Status hide_overlay(AppHandle app);
 Status cancel_overlay(AppHandle app);
 Status enter_free_cursor(AppHandle app);

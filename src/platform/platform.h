@@ -6,8 +6,8 @@
 #include "platform/image.h"
 #include "platform/keyboard_hook.h"
 #include "platform/mouse_input.h"
-#include "platform/run_key_store.h"
 #include "platform/shortcut_service.h"
+#include "platform/sign_in_launcher.h"
 #include "platform/threads.h"
 #include "platform/tray_service.h"
 #include "platform/window_shell.h"
@@ -23,7 +23,7 @@ struct Platform {
     Clock& clock;
     MouseInputSink& mouse;
     KeyboardHookBackend& keyboard;
-    RunKeyStore& run_key;
+    SignInLauncher& sign_in;
     FileSystem& files;
     ThreadLauncher& threads;
     ImageDecoder& images;

@@ -8,6 +8,7 @@
 
 #include "platform/geometry.h"
 #include "platform/image.h"
+#include "platform/main_thread_request.h"
 #include "platform/status.h"
 #include "platform/window_definition.h"
 
@@ -19,25 +20,24 @@ enum class CloseDecision { allow, refuse };
 // The webview window shell: page windows found by label, monitor and pointer queries, the event
 // bus to the pages, the main thread's task queue and the exit request.
 //
-// Unless a method says otherwise it is called on the main thread and takes effect synchronously.
+// One thread rule: every method runs on the main thread (the thread that runs the shell's event
+// loop) and takes effect synchronously, except the three posting methods at the end, which are
+// what other threads use. Each shell checks the rule in Debug builds.
 // Operations on a label that names no window fail with the shell's own error text; callers that
 // need a specific text ("overlay window missing") check `has_window` first.
 class WindowShell {
 public:
     virtual ~WindowShell() = default;
 
-    // Callable from any thread (the hook thread's emergency hide asks it).
     virtual bool has_window(std::string_view label) = 0;
     virtual Status create_window(const WindowDefinition& definition) = 0;
 
     virtual Status show(std::string_view label) = 0;
-    // Callable from any thread: off the main thread the hide is handed to the main thread and
-    // success is returned at once.
     virtual Status hide(std::string_view label) = 0;
     virtual Status unminimize(std::string_view label) = 0;
     virtual Status set_focus(std::string_view label) = 0;
     virtual Status set_icon(std::string_view label, const Image& icon) = 0;
-    // Callable from any thread; answers what the main thread last made of the window.
+    // What the main thread last made of the window.
     virtual Result<bool> is_visible(std::string_view label) = 0;
 
     // Overlay styling: never take the focus, let the pointer through, stay above every
@@ -64,15 +64,26 @@ public:
     virtual Result<std::optional<Monitor>> primary_monitor() = 0;
     virtual Result<std::vector<Monitor>> available_monitors() = 0;
 
-    // Broadcast an event to every page. Callable from any thread; `payload_json` is one
-    // serialised JSON value. Delivery is asynchronous, in the order each sender sent.
+    // Broadcast an event to every page; `payload_json` is one serialised JSON value. Delivery
+    // is asynchronous, in the order it was sent.
     virtual Status emit(std::string_view event, std::string_view payload_json) = 0;
-
-    // Callable from any thread: runs the task on the main thread later, in posting order.
-    virtual void post_to_main(std::function<void()> task) = 0;
 
     // Asks the event loop to end with this status; the exit run events follow.
     virtual void request_exit(int code) = 0;
+
+    // The posting methods, callable from any thread.
+
+    // Runs the task on the main thread later, in posting order.
+    virtual void post_to_main(std::function<void()> task) = 0;
+    // `emit` from another thread without allocating or waiting, for the keyboard hook: the event
+    // is copied into a fixed-size queue and the main thread is woken once per burst. Events of
+    // one sender arrive in order, also with its requests. False when the event was dropped (the
+    // queue is full because the main thread fell behind, or the texts do not fit a record); the
+    // shell counts and reports each drop.
+    virtual bool post_event(std::string_view event, std::string_view payload_json) noexcept = 0;
+    // Runs the request on the main thread later, in order with the sender's events; nothing is
+    // allocated unless the queue is full, and the request is never lost.
+    virtual void post_request(const MainThreadRequest& request) noexcept = 0;
 };
 
 } // namespace zentrivo

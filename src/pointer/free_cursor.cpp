@@ -12,19 +12,19 @@ Status move_pointer_relative(MouseInputSink& sink, std::int32_t dx, std::int32_t
     if (dx == 0 && dy == 0) {
         return success();
     }
-    return send_mouse_input(sink, mouse_flags::move, dx, dy, 0);
+    return sink.move_by(dx, dy);
 }
 
 Status scroll_wheel(MouseInputSink& sink, std::int32_t vertical, std::int32_t horizontal) {
     if (vertical != 0) {
         const std::int32_t amount = std::clamp(vertical, -WHEEL_AMOUNT_LIMIT, WHEEL_AMOUNT_LIMIT);
-        if (Status sent = send_mouse_input(sink, mouse_flags::wheel, 0, 0, amount); !sent) {
+        if (Status sent = sink.turn_wheel(WheelAxis::vertical, amount); !sent) {
             return sent;
         }
     }
     if (horizontal != 0) {
         const std::int32_t amount = std::clamp(horizontal, -WHEEL_AMOUNT_LIMIT, WHEEL_AMOUNT_LIMIT);
-        return send_mouse_input(sink, mouse_flags::hwheel, 0, 0, amount);
+        return sink.turn_wheel(WheelAxis::horizontal, amount);
     }
     return success();
 }

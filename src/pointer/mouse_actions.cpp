@@ -20,17 +20,24 @@ constexpr std::array<ActionName, 6> ACTION_NAMES = {{
     {"up", MouseAction::Up},
 }};
 
-constexpr std::array<std::uint32_t, 2> LEFT_CLICK = {mouse_flags::left_down, mouse_flags::left_up};
-constexpr std::array<std::uint32_t, 2> RIGHT_CLICK = {mouse_flags::right_down,
-                                                      mouse_flags::right_up};
-constexpr std::array<std::uint32_t, 4> DOUBLE_CLICK = {
-    mouse_flags::left_down, mouse_flags::left_up, mouse_flags::left_down, mouse_flags::left_up};
+struct ButtonEvent {
+    MouseButton button;
+    bool down;
+};
+
+constexpr ButtonEvent LEFT_DOWN = {MouseButton::left, true};
+constexpr ButtonEvent LEFT_UP = {MouseButton::left, false};
+constexpr std::array<ButtonEvent, 2> LEFT_CLICK = {LEFT_DOWN, LEFT_UP};
+constexpr std::array<ButtonEvent, 2> RIGHT_CLICK = {
+    {{MouseButton::right, true}, {MouseButton::right, false}}};
+constexpr std::array<ButtonEvent, 4> DOUBLE_CLICK = {LEFT_DOWN, LEFT_UP, LEFT_DOWN, LEFT_UP};
 
 // Button events carry no motion, so they act wherever the pointer is. The sequence stops at the
 // first refused event: a press whose injection failed is never followed by its release.
-Status send_buttons(MouseInputSink& sink, std::span<const std::uint32_t> flags_in_order) {
-    for (const std::uint32_t flags : flags_in_order) {
-        if (Status sent = send_mouse_input(sink, flags, 0, 0, 0); !sent) {
+Status send_buttons(MouseInputSink& sink, std::span<const ButtonEvent> events_in_order) {
+    for (const ButtonEvent event : events_in_order) {
+        Status sent = event.down ? sink.press(event.button) : sink.release(event.button);
+        if (!sent) {
             return sent;
         }
     }
@@ -38,7 +45,7 @@ Status send_buttons(MouseInputSink& sink, std::span<const std::uint32_t> flags_i
 }
 
 Status press_and_hold(AppHandle app) {
-    Status pressed = send_mouse_input(app.mouse(), mouse_flags::left_down, 0, 0, 0);
+    Status pressed = app.mouse().press(MouseButton::left);
     if (pressed) {
         app.state().left_button_held.store(true);
     }
@@ -52,7 +59,7 @@ Status release_if_held(AppHandle app) {
     if (!app.state().left_button_held.exchange(false)) {
         return success();
     }
-    Status released = send_mouse_input(app.mouse(), mouse_flags::left_up, 0, 0, 0);
+    Status released = app.mouse().release(MouseButton::left);
     if (!released) {
         app.state().left_button_held.store(true);
     }
@@ -60,6 +67,10 @@ Status release_if_held(AppHandle app) {
 }
 
 } // namespace
+
+Status move_pointer_to(MouseInputSink& sink, std::int32_t x, std::int32_t y) {
+    return sink.move_to({x, y});
+}
 
 Result<MouseAction> parse_mouse_action(std::string_view text) {
     for (const ActionName& name : ACTION_NAMES) {

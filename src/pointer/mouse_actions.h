@@ -12,8 +12,7 @@ namespace zentrivo {
 
 enum class MouseAction { Left, Right, Double, Move, Down, Up };
 
-Status send_mouse_input(MouseInputSink& sink, std::uint32_t flags, std::int32_t dx, std::int32_t dy,
-                        std::int32_t data);
+// Puts the pointer on a pixel of the virtual desktop, where the grid preview aims.
 Status move_pointer_to(MouseInputSink& sink, std::int32_t x, std::int32_t y);
 Result<MouseAction> parse_mouse_action(std::string_view text);
 Status perform_at_pointer(AppHandle app, MouseAction action);

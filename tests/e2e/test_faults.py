@@ -1,6 +1,6 @@
 """Faults the program must survive and explain: no tray host, a settings folder it may not
-write, what an interrupted save left behind, a start that cannot register its combination, a
-Wayland session, no display at all."""
+write, what an interrupted save left behind, a start that cannot register its combination or
+write its sign-in entry, a Wayland session, no display at all."""
 
 import json
 import os
@@ -188,6 +188,32 @@ def test_a_combination_another_program_holds_stops_the_start_with_a_dialog(scena
         holder.wait()
 
 
+def test_an_unwritable_autostart_folder_stops_the_start_naming_the_entry_file(scenario):
+    display, app = scenario.display, scenario.app
+    app.wrapper = list(without_permission_override())
+    os.makedirs(os.path.dirname(app.config_file))
+    with open(app.config_file, "w") as file:
+        json.dump({"launch_at_startup": True}, file)
+    autostart = os.path.join(app.home, "config", "autostart")
+    os.makedirs(autostart)
+    unwritable(autostart)
+    try:
+        app.launch()
+        dialog = wait_until(lambda: shown_window(display, "Zentrivo"), timeout=20,
+                            what="the dialog shown")
+        expected = ("Zentrivo could not start: Unable to update the sign-in autostart file "
+                    f"{autostart}/app.zentrivo.desktop.desktop: Permission denied\n")
+        wait_until(lambda: expected in app.output(), what="the reason on standard error")
+        os.makedirs(SCREENSHOTS, exist_ok=True)
+        display.screenshot(os.path.join(SCREENSHOTS, "autostart-failure-dialog.png"))
+        display.xdotool("windowfocus", "--sync", str(dialog))
+        display.key("Return")
+        assert app.wait_exit(timeout=10) == 1
+        assert os.listdir(autostart) == []
+    finally:
+        os.chmod(autostart, 0o755)
+
+
 def test_in_a_wayland_session_it_says_so_and_serves_x11_applications(scenario):
     display, app = scenario.display, scenario.app
     app.env.update(WAYLAND_DISPLAY="wayland-0", XDG_SESSION_TYPE="wayland")
@@ -224,6 +250,7 @@ TESTS = [
     test_an_unwritable_settings_folder_refuses_the_save_and_keeps_the_file,
     test_a_save_removes_what_an_interrupted_save_left_and_nothing_else,
     test_a_combination_another_program_holds_stops_the_start_with_a_dialog,
+    test_an_unwritable_autostart_folder_stops_the_start_naming_the_entry_file,
     test_in_a_wayland_session_it_says_so_and_serves_x11_applications,
     test_without_a_display_it_exits_with_a_clear_message_and_status_1,
 ]

@@ -52,20 +52,24 @@ TEST_F(HookPaths, EmergencySwitchOffEndsTheDragAndStopsCapturingAtOnceThenHidesO
     EXPECT_FALSE(overlay().visible);
 }
 
-TEST_F(HookPaths, SendBackReachesOnlyAVisibleOverlay) {
+TEST_F(HookPaths, SendBackReachesOnlyAVisibleOverlayFromTheMainThread) {
     actions.send_back();
+    world().run_main_tasks();
     EXPECT_THAT(effects(), IsEmpty());
 
     ASSERT_TRUE(show_overlay(app).ok());
     (void)effects();
     actions.send_back();
+    EXPECT_THAT(effects(), IsEmpty()) << "the visibility is the main thread's to read";
+    world().run_main_tasks();
     const auto sent = effects();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["emit"], "overlay-control");
     EXPECT_EQ(sent[0]["payload"], "back");
 
-    world().windows.erase("overlay");
+    world().windows.remove("overlay");
     actions.send_back();
+    world().run_main_tasks();
     EXPECT_THAT(effects(), IsEmpty());
 }
 
@@ -77,8 +81,10 @@ TEST_F(HookPaths, ActivationShowsTheOverlayOnTheMainThread) {
     EXPECT_TRUE(flags().overlay_active);
 }
 
-TEST_F(HookPaths, OverlayKeyIsBroadcastAndAFailedEmissionIsIgnored) {
+TEST_F(HookPaths, OverlayKeyIsBroadcastFromTheMainThreadAndAFailedEmissionIsIgnored) {
     actions.emit_overlay_key(R"({"key":"A","down":true,"ctrl":false,"alt":false,"shift":false})");
+    EXPECT_THAT(effects(), IsEmpty()) << "the page event waits for the main thread";
+    world().run_main_tasks();
     const auto sent = effects();
     ASSERT_EQ(sent.size(), 1u);
     EXPECT_EQ(sent[0]["emit"], "overlay-key");
@@ -86,6 +92,7 @@ TEST_F(HookPaths, OverlayKeyIsBroadcastAndAFailedEmissionIsIgnored) {
 
     world().failures["emit"] = 5;
     actions.emit_overlay_key(R"({"key":"A","down":false,"ctrl":false,"alt":false,"shift":false})");
+    world().run_main_tasks();
     EXPECT_THAT(effects(), IsEmpty());
 }
 

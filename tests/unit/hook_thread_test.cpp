@@ -147,6 +147,8 @@ TEST(StartKeyboardHook, RunsTheProgramsKeyProcessingOnTheHookThread) {
 
     (void)sim.world.take_effects();
     EXPECT_EQ(sim.keyboard.deliver(KeyMessage::press, 0x44), KeyDecision::consume);
+    EXPECT_TRUE(sim.world.take_effects().empty()) << "the hook thread only posts the page event";
+    sim.world.run_main_tasks();
     const auto emitted = sim.world.take_effects();
     ASSERT_EQ(emitted.size(), 1u);
     EXPECT_EQ(emitted[0]["emit"], "overlay-key");

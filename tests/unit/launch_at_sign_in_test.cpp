@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "config_test_support.h"
+#include "platform/common/run_key_launcher.h"
 
 namespace zentrivo {
 namespace {
@@ -78,7 +79,7 @@ TEST(LaunchAtSignIn, MakesTheRunValueFollowTheSetting) {
         for (const auto& [operation, code] : c.failures) {
             sim.sim.world.failures[operation] = code;
         }
-        const Status synced = sync_launch_at_sign_in(sim.sim.run_key, c.enable);
+        const Status synced = sync_launch_at_sign_in(sim.sim.sign_in, c.enable);
         if (c.error.empty()) {
             EXPECT_TRUE(synced.ok()) << synced.error();
         } else {
@@ -88,7 +89,7 @@ TEST(LaunchAtSignIn, MakesTheRunValueFollowTheSetting) {
         EXPECT_EQ(sim.sim.world.run_values, c.after);
         if (c.error.empty()) {
             // Calling again with the same setting changes nothing.
-            EXPECT_TRUE(sync_launch_at_sign_in(sim.sim.run_key, c.enable).ok());
+            EXPECT_TRUE(sync_launch_at_sign_in(sim.sim.sign_in, c.enable).ok());
             EXPECT_EQ(sim.sim.world.run_values, c.after);
         }
     }
@@ -96,28 +97,31 @@ TEST(LaunchAtSignIn, MakesTheRunValueFollowTheSetting) {
 
 // A Run key whose system messages end the way Windows' do, with a line break, and that records
 // whether it was closed.
-class RecordingRunKey final : public RunKeyStore {
+class RecordingRunKey final : public RunKey {
 public:
-    SystemError set_result;
+    RegistryError set_result;
     int close_count = 0;
 
-    SystemError open_for_set_value() override { return {}; }
-    SystemError set_string_value(std::string_view, std::string_view) override { return set_result; }
-    SystemError delete_value(std::string_view) override { return {2, "not found\r\n"}; }
+    RegistryError open_for_set_value() override { return {}; }
+    RegistryError set_string_value(std::string_view, std::string_view) override {
+        return set_result;
+    }
+    RegistryError delete_value(std::string_view) override { return {2, "not found\r\n"}; }
     void close() override { ++close_count; }
     Result<std::string> executable_path() override { return std::string("C:\\z.exe"); }
 };
 
 TEST(LaunchAtSignIn, TrimsTheSystemMessageAndClosesTheKey) {
     RecordingRunKey run_key;
+    RunKeyLauncher launcher(run_key);
     run_key.set_result = {5, "Access is denied.\r\n"};
-    const Status synced = sync_launch_at_sign_in(run_key, true);
+    const Status synced = sync_launch_at_sign_in(launcher, true);
     ASSERT_FALSE(synced.ok());
     EXPECT_EQ(synced.error(), UNABLE + "Access is denied. (0x80070005)");
     EXPECT_EQ(run_key.close_count, 1);
 
     // Removing a value that does not exist is what was asked for.
-    EXPECT_TRUE(sync_launch_at_sign_in(run_key, false).ok());
+    EXPECT_TRUE(sync_launch_at_sign_in(launcher, false).ok());
     EXPECT_EQ(run_key.close_count, 2);
 }
 

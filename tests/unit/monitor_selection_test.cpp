@@ -179,11 +179,18 @@ TEST_F(MonitorSelection, AFailedFirstPlacementIsNotRetried) {
     EXPECT_TRUE(effects().empty());
 }
 
-TEST_F(MonitorSelection, TwoOpeningsRacingClaimTheFirstPlacementOnce) {
-    std::thread first([this] { (void)apply_placement_rule(app, "overlay", false); });
-    std::thread second([this] { (void)apply_placement_rule(app, "overlay", false); });
+// Window work belongs to the main thread, so openings asked for on two threads at once are
+// posted there and meet the claim one after the other.
+TEST_F(MonitorSelection, TwoOpeningsPostedFromTwoThreadsClaimTheFirstPlacementOnce) {
+    const auto open = [this] {
+        shell().post_to_main([this] { (void)apply_placement_rule(app, "overlay", false); });
+    };
+    std::thread first(open);
+    std::thread second(open);
     first.join();
     second.join();
+    EXPECT_TRUE(effects().empty()) << "nothing is placed off the main thread";
+    world().run_main_tasks();
     EXPECT_EQ(summary(), (std::vector<std::string>{"overlay position", "overlay size"}));
 }
 

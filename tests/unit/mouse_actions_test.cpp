@@ -1,10 +1,11 @@
+#include <functional>
 #include <thread>
 #include <vector>
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "pointer/absolute_coordinates.h"
+#include "platform/common/send_input_events.h"
 #include "pointer/mouse_actions.h"
 #include "unit/pointer_overlay_fixture.h"
 
@@ -14,47 +15,48 @@ namespace {
 using testing::PointerOverlayTest;
 using Inputs = std::vector<std::vector<std::int64_t>>;
 
-constexpr std::int64_t LEFT_DOWN = mouse_flags::left_down;
-constexpr std::int64_t LEFT_UP = mouse_flags::left_up;
-constexpr std::int64_t RIGHT_DOWN = mouse_flags::right_down;
-constexpr std::int64_t RIGHT_UP = mouse_flags::right_up;
+constexpr std::int64_t LEFT_DOWN = send_input_flags::left_down;
+constexpr std::int64_t LEFT_UP = send_input_flags::left_up;
+constexpr std::int64_t RIGHT_DOWN = send_input_flags::right_down;
+constexpr std::int64_t RIGHT_UP = send_input_flags::right_up;
 
 class MouseActions : public PointerOverlayTest {};
 
-TEST_F(MouseActions, SendsOneRecordWithTheExactFields) {
-    ASSERT_TRUE(send_mouse_input(app.mouse(), 0x0800, 7, -9, -240).ok());
-    EXPECT_EQ(inputs(), (Inputs{{0x0800, 7, -9, -240}}));
+// The sim stands for Windows: each event reaches it as the record SendInput would receive.
+TEST_F(MouseActions, EachEventIsRecordedAsItsSendInputRecord) {
+    struct Case {
+        const char* name;
+        std::function<Status(MouseInputSink&)> send;
+        std::vector<std::int64_t> record;
+    };
+    const Case cases[] = {
+        {"move by", [](MouseInputSink& sink) { return sink.move_by(7, -9); }, {0x0001, 7, -9, 0}},
+        {"left down",
+         [](MouseInputSink& sink) { return sink.press(MouseButton::left); },
+         {LEFT_DOWN, 0, 0, 0}},
+        {"right up",
+         [](MouseInputSink& sink) { return sink.release(MouseButton::right); },
+         {RIGHT_UP, 0, 0, 0}},
+        {"wheel",
+         [](MouseInputSink& sink) { return sink.turn_wheel(WheelAxis::vertical, -240); },
+         {0x0800, 0, 0, -240}},
+        {"tilt",
+         [](MouseInputSink& sink) { return sink.turn_wheel(WheelAxis::horizontal, 120); },
+         {0x1000, 0, 0, 120}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(c.send(app.mouse()).ok());
+        EXPECT_EQ(inputs(), Inputs{c.record});
+    }
 }
 
 TEST_F(MouseActions, ARefusedInjectionNamesTheSystemErrorAndItsCode) {
     world().failures["send_input"] = 5;
-    const Status sent = send_mouse_input(app.mouse(), mouse_flags::left_down, 0, 0, 0);
+    const Status sent = app.mouse().press(MouseButton::left);
     ASSERT_FALSE(sent.ok());
     EXPECT_EQ(sent.error(), "SendInput failed: Access is denied. (os error 5)");
     EXPECT_TRUE(inputs().empty());
-}
-
-TEST(AbsoluteCoordinates, NormaliseTruncatesTowardZeroAndClamps) {
-    struct Case {
-        std::int32_t value, origin, extent, expected;
-    };
-    const Case cases[] = {
-        {-1920, -1920, 3840, 0},
-        {0, -1920, 3840, 32776},
-        {1919, -1920, 3840, 65535},
-        {-1921, -1920, 3840, 0},
-        {5000, -1920, 3840, 65535},
-        {0, 0, 2, 0},
-        {1, 0, 2, 65535},
-        {959, 0, 1920, 32750},
-        {2147483647, -1920, 3840, 65535},
-        {-2147483647 - 1, 1920, 3840, 0},
-        {100, 0, 1080, 6073},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(::testing::Message() << c.value << " over " << c.origin << "+" << c.extent);
-        EXPECT_EQ(normalise_absolute_coordinate(c.value, c.origin, c.extent), c.expected);
-    }
 }
 
 TEST_F(MouseActions, AbsoluteMoveSpansTheVirtualDesktopAndLandsOnThePixel) {

@@ -1,5 +1,3 @@
-#include <thread>
-
 #include <gtest/gtest.h>
 
 #include "overlay/monitor_switching.h"
@@ -21,7 +19,7 @@ const Lines SHOWN_ON_PRIMARY = {
 
 class OverlayWindow : public PointerOverlayTest {
 protected:
-    void remove_overlay_window() { world().windows.erase("overlay"); }
+    void remove_overlay_window() { world().windows.remove("overlay"); }
 };
 
 TEST_F(OverlayWindow, PreparingSwitchesAnimationsOffAndHides) {
@@ -115,17 +113,6 @@ TEST_F(OverlayWindow, HidingClearsTheFlagFirstWhateverHappensNext) {
     EXPECT_EQ(summary(), (Lines{"overlay hide", "overlay hide"}));
     EXPECT_FALSE(overlay().visible);
     EXPECT_FALSE(flags().overlay_active);
-}
-
-TEST_F(OverlayWindow, HidingFromAnotherThreadStopsTheCaptureAtOnce) {
-    ASSERT_TRUE(show_overlay(app).ok());
-    (void)effects();
-    std::thread hook([this] { EXPECT_TRUE(hide_overlay(app).ok()); });
-    hook.join();
-    EXPECT_FALSE(flags().overlay_active);
-    EXPECT_TRUE(overlay().visible);
-    world().run_main_tasks();
-    EXPECT_FALSE(overlay().visible);
 }
 
 TEST_F(OverlayWindow, CancellingReleasesAHeldButtonBeforeHiding) {

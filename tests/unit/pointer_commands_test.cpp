@@ -6,6 +6,7 @@
 #include "overlay/grid_preview.h"
 #include "overlay/mouse_action_command.h"
 #include "overlay/overlay_window.h"
+#include "platform/common/send_input_events.h"
 #include "pointer/free_cursor.h"
 #include "pointer/mouse_actions.h"
 #include "unit/pointer_overlay_fixture.h"
@@ -89,8 +90,8 @@ TEST_F(PointerCommands, AFailedReopeningIsReportedAfterTheAction) {
     write_settings({{"continuous_mode", true}});
     world().failures["window_show"] = 5;
     EXPECT_EQ(perform_mouse_action(app, "left").error(), "Access is denied. (os error 5)");
-    EXPECT_EQ(inputs(),
-              (Inputs{{mouse_flags::left_down, 0, 0, 0}, {mouse_flags::left_up, 0, 0, 0}}));
+    EXPECT_EQ(inputs(), (Inputs{{send_input_flags::left_down, 0, 0, 0},
+                                {send_input_flags::left_up, 0, 0, 0}}));
     EXPECT_FALSE(flags().overlay_active);
 }
 
@@ -106,8 +107,8 @@ TEST_F(PointerCommands, ADragRunsFromOneSelectionToTheNext) {
     ASSERT_TRUE(perform_mouse_action(app, "up").ok());
     const Inputs done = inputs();
     ASSERT_EQ(done.size(), 4u);
-    EXPECT_EQ(done[1], (std::vector<std::int64_t>{mouse_flags::left_down, 0, 0, 0}));
-    EXPECT_EQ(done[3], (std::vector<std::int64_t>{mouse_flags::left_up, 0, 0, 0}));
+    EXPECT_EQ(done[1], (std::vector<std::int64_t>{send_input_flags::left_down, 0, 0, 0}));
+    EXPECT_EQ(done[3], (std::vector<std::int64_t>{send_input_flags::left_up, 0, 0, 0}));
     EXPECT_FALSE(world().left_button_down);
     EXPECT_EQ(world().pointer.x, 1910);
     EXPECT_EQ(world().pointer.y, 1074);
@@ -211,10 +212,14 @@ TEST_F(PointerCommands, ScrollingAloneLeavesTheOverlayAsItWas) {
 class RefuseFirstSink final : public MouseInputSink {
 public:
     int sent = 0;
-    InjectionResult send(const MouseInput&) noexcept override {
-        return ++sent == 1 ? InjectionResult{0, 5, "Access is denied."} : InjectionResult{1, 0, {}};
-    }
-    VirtualDesktop virtual_desktop() noexcept override { return {0, 0, 1920, 1080}; }
+    Status move_to(Point) noexcept override { return answer(); }
+    Status move_by(std::int32_t, std::int32_t) noexcept override { return answer(); }
+    Status press(MouseButton) noexcept override { return answer(); }
+    Status release(MouseButton) noexcept override { return answer(); }
+    Status turn_wheel(WheelAxis, std::int32_t) noexcept override { return answer(); }
+
+private:
+    Status answer() { return ++sent == 1 ? send_input_failure("Access is denied.", 5) : success(); }
 };
 
 TEST(ScrollWheel, ARefusedVerticalEventSkipsTheHorizontalOne) {

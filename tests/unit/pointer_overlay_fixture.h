@@ -92,6 +92,12 @@ public:
         return inner_.emit(event, payload_json);
     }
     void post_to_main(std::function<void()> task) override { inner_.post_to_main(std::move(task)); }
+    bool post_event(std::string_view event, std::string_view payload_json) noexcept override {
+        return inner_.post_event(event, payload_json);
+    }
+    void post_request(const MainThreadRequest& request) noexcept override {
+        inner_.post_request(request);
+    }
     void request_exit(int code) override { inner_.request_exit(code); }
 
 private:
@@ -186,7 +192,7 @@ private:
     Platform platform_with_shell() {
         Platform services = sim_.services();
         return Platform{shell_,           services.shortcuts, services.tray,    services.clock,
-                        services.mouse,   services.keyboard,  services.run_key, services.files,
+                        services.mouse,   services.keyboard,  services.sign_in, services.files,
                         services.threads, services.images};
     }
 

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/windows/executable_path.h"
 #include "platform/windows/message_window.h"
-#include "platform/windows/run_key_store.h"
 #include "platform/windows/unique_handle.h"
 
 namespace zentrivo::windows {

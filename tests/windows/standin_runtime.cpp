@@ -3,7 +3,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "platform/windows/run_key_store.h"
+#include "platform/windows/executable_path.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/webview2/runtime_discovery.h"
 

@@ -1,6 +1,8 @@
 #include "platform/windows/window_shell.h"
 
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -153,19 +155,32 @@ TEST_F(WindowShellTest, CloseHandlerCanKeepTheWindow) {
     EXPECT_TRUE(shell.is_visible("settings").value());
 }
 
-TEST_F(WindowShellTest, OtherThreadsReadVisibilityAndHandHidesToTheMainThread) {
+// Requests another thread posts: each hides a window on the main thread and notes its label.
+Win32WindowShell* posting_shell = nullptr;
+std::vector<std::string> hidden_by_request;
+void hide_by_request(const char* const& label) {
+    hidden_by_request.push_back(label);
+    (void)posting_shell->hide(label);
+}
+
+TEST_F(WindowShellTest, AnotherThreadPostsAndTheMainThreadDoesTheWorkInOrder) {
     ASSERT_TRUE(shell.create_window(settings_definition()).ok());
-    std::optional<bool> seen;
+    posting_shell = &shell;
+    hidden_by_request.clear();
     std::thread hook([&] {
-        seen = shell.is_visible("settings").value();
-        EXPECT_TRUE(shell.hide("settings").ok());
-        EXPECT_FALSE(shell.is_visible("nothing").ok());
-        EXPECT_FALSE(shell.hide("nothing").ok());
+        shell.post_request(MainThreadRequest::make(&hide_by_request, "settings"));
+        // A burst of page events (there is no page to take them here) between two requests.
+        for (int i = 0; i < 100; ++i) {
+            EXPECT_TRUE(shell.post_event("overlay-key", R"({"key":"A"})"));
+        }
+        shell.post_request(MainThreadRequest::make(&hide_by_request, "nothing"));
     });
     hook.join();
-    EXPECT_EQ(seen, true);
     EXPECT_TRUE(IsWindowVisible(shell.native_handle("settings"))) << "hidden later, on this thread";
-    ASSERT_TRUE(pump_until([&] { return !shell.is_visible("settings").value(); }));
+    EXPECT_TRUE(shell.is_visible("settings").value());
+    ASSERT_TRUE(pump_until([&] { return hidden_by_request.size() == 2; }));
+    EXPECT_EQ(hidden_by_request, (std::vector<std::string>{"settings", "nothing"}));
+    EXPECT_FALSE(shell.is_visible("settings").value());
 }
 
 TEST_F(WindowShellTest, UnknownLabelsFailWithTheShellsText) {

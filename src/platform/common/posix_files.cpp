@@ -15,7 +15,15 @@
 namespace zentrivo::posix {
 namespace {
 
-Status write_all(int fd, const std::string& content) {
+std::error_code last_error() {
+    return {errno, std::generic_category()};
+}
+
+Status status_of(const std::error_code& error) {
+    return error ? failure(os_error_text(error.message(), error.value())) : success();
+}
+
+std::error_code write_all(int fd, const std::string& content) {
     std::size_t written = 0;
     while (written < content.size()) {
         const ssize_t n = ::write(fd, content.data() + written, content.size() - written);
@@ -23,11 +31,11 @@ Status write_all(int fd, const std::string& content) {
             if (errno == EINTR) {
                 continue;
             }
-            return failure(errno_text(errno));
+            return last_error();
         }
         written += static_cast<std::size_t>(n);
     }
-    return success();
+    return {};
 }
 
 // A name no other writer of the same file uses at the same moment: the process id and a counter.
@@ -96,41 +104,47 @@ Result<std::string> read_whole_file(const std::filesystem::path& path) {
 }
 
 Status create_directories(const std::filesystem::path& path) {
-    std::error_code error;
-    std::filesystem::create_directories(path, error);
-    if (error) {
-        return failure(os_error_text(error.message(), error.value()));
-    }
-    return success();
+    return status_of(create_directories_error(path));
 }
 
 Status write_file_atomically(const std::filesystem::path& path, const std::string& content) {
+    return status_of(write_file_atomically_error(path, content));
+}
+
+std::error_code create_directories_error(const std::filesystem::path& path) {
+    std::error_code error;
+    std::filesystem::create_directories(path, error);
+    return error;
+}
+
+std::error_code write_file_atomically_error(const std::filesystem::path& path,
+                                            const std::string& content) {
     remove_abandoned_temporaries(path);
     const std::filesystem::path temporary = temporary_sibling(path);
     FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (fd.get() < 0) {
-        return failure(errno_text(errno));
+        return last_error();
     }
-    Status status = write_all(fd.get(), content);
-    if (status.ok() && ::fsync(fd.get()) != 0) {
-        status = failure(errno_text(errno));
+    std::error_code error = write_all(fd.get(), content);
+    if (!error && ::fsync(fd.get()) != 0) {
+        error = last_error();
     }
-    if (status.ok() && ::close(fd.release()) != 0) {
-        status = failure(errno_text(errno));
+    if (!error && ::close(fd.release()) != 0) {
+        error = last_error();
     }
-    if (status.ok() && ::rename(temporary.c_str(), path.c_str()) != 0) {
-        status = failure(errno_text(errno));
+    if (!error && ::rename(temporary.c_str(), path.c_str()) != 0) {
+        error = last_error();
     }
-    if (!status.ok()) {
+    if (error) {
         ::unlink(temporary.c_str());
-        return status;
+        return error;
     }
     // Make the rename itself durable; a failure here leaves a complete file either way.
     FileDescriptor folder(::open(path.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (folder.get() >= 0) {
         ::fsync(folder.get());
     }
-    return success();
+    return {};
 }
 
 } // namespace zentrivo::posix

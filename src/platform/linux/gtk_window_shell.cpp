@@ -3,6 +3,7 @@
 #include "platform/linux/x11_api.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "platform/linux/bundle_scheme.h"
 #include "platform/linux/gdk_images.h"
@@ -38,6 +39,10 @@ bool may_change_picture(std::string_view event, std::string_view payload_json) {
 
 } // namespace
 
+GtkWindowShell::GtkWindowShell()
+    : wake_([this] { drain_mailbox(); }),
+      mailbox_([](void* wake) noexcept { static_cast<MainThreadWake*>(wake)->wake(); }, &wake_) {}
+
 GtkWindowShell::~GtkWindowShell() {
     windows_.clear();
 }
@@ -58,26 +63,15 @@ Status GtkWindowShell::start(const ShellConfig& config, CommandHandler on_comman
 }
 
 PageWindow* GtkWindowShell::find(std::string_view label) {
-    // The windows are created and dropped on the main thread, so only it may look them up;
-    // other threads hand their work over with post_to_main.
-    g_return_val_if_fail(queue_.on_main_thread(), nullptr);
-    const auto found = windows_.find(label);
-    if (found == windows_.end() || !found->second->alive()) {
-        return nullptr;
-    }
-    return found->second.get();
+    const std::unique_ptr<PageWindow>* found = windows_.find(label);
+    return found == nullptr || !(*found)->alive() ? nullptr : found->get();
 }
 
 Result<PageWindow*> GtkWindowShell::require(std::string_view label) {
     if (PageWindow* window = find(label)) {
         return window;
     }
-    return failure("window not found: " + std::string(label));
-}
-
-void GtkWindowShell::set_visible_state(std::string_view label, bool visible) {
-    std::lock_guard lock(visibility_mutex_);
-    visible_[std::string(label)] = visible;
+    return window_not_found(label);
 }
 
 int GtkWindowShell::scale() const {
@@ -87,37 +81,40 @@ int GtkWindowShell::scale() const {
 }
 
 GtkWindow* GtkWindowShell::native_window(std::string_view label) {
+    main_thread_.require("native_window");
     PageWindow* window = find(label);
     return window != nullptr ? window->window() : nullptr;
 }
 
 bool GtkWindowShell::has_window(std::string_view label) {
+    main_thread_.require("has_window");
     return find(label) != nullptr;
 }
 
 Status GtkWindowShell::create_window(const WindowDefinition& definition) {
+    main_thread_.require("create_window");
     if (find(definition.label) != nullptr) {
-        return failure("a window labelled " + definition.label + " already exists");
+        return window_already_exists(definition.label);
     }
     if (context_ == nullptr) {
         return failure("the window shell has not started");
     }
-    windows_.erase(definition.label);
+    // A destroyed window of that label whose removal is still to come makes way for the new one.
+    (void)windows_.remove(definition.label);
     // Both pages come from the same bundle: one web process serves them all.
     WebKitWebView* related = nullptr;
     for (const auto& [label, existing] : windows_) {
-        if (existing->alive()) {
-            related = existing->view();
+        if (existing.window->alive()) {
+            related = existing.window->view();
             break;
         }
     }
     auto window = std::make_unique<PageWindow>(definition, context_, related, page_notice_, *this);
     PageWindow* page = window.get();
-    windows_.emplace(definition.label, std::move(window));
-    set_visible_state(definition.label, false);
+    (void)windows_.add(definition.label, std::move(window));
     if (definition.visible) {
         gtk_widget_show(GTK_WIDGET(page->window()));
-        set_visible_state(definition.label, true);
+        windows_.set_visible(definition.label, true);
         if (definition.focused && definition.focusable) {
             page->request_focus();
         }
@@ -126,30 +123,29 @@ Status GtkWindowShell::create_window(const WindowDefinition& definition) {
 }
 
 Status GtkWindowShell::show(std::string_view label) {
+    main_thread_.require("show");
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
     }
     gtk_widget_show(GTK_WIDGET((*window)->window()));
-    set_visible_state(label, true);
+    windows_.set_visible(label, true);
     return success();
 }
 
 Status GtkWindowShell::hide(std::string_view label) {
-    if (!queue_.on_main_thread()) {
-        post_to_main([this, name = std::string(label)] { (void)hide(name); });
-        return success();
-    }
+    main_thread_.require("hide");
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
     }
     gtk_widget_hide(GTK_WIDGET((*window)->window()));
-    set_visible_state(label, false);
+    windows_.set_visible(label, false);
     return success();
 }
 
 Status GtkWindowShell::unminimize(std::string_view label) {
+    main_thread_.require("unminimize");
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -159,16 +155,18 @@ Status GtkWindowShell::unminimize(std::string_view label) {
 }
 
 Status GtkWindowShell::set_focus(std::string_view label) {
+    main_thread_.require("set_focus");
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
     }
     (*window)->request_focus();
-    set_visible_state(label, true);
+    windows_.set_visible(label, true);
     return success();
 }
 
 Status GtkWindowShell::set_icon(std::string_view label, const Image& icon) {
+    main_thread_.require("set_icon");
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -182,15 +180,12 @@ Status GtkWindowShell::set_icon(std::string_view label, const Image& icon) {
 }
 
 Result<bool> GtkWindowShell::is_visible(std::string_view label) {
-    std::lock_guard lock(visibility_mutex_);
-    const auto found = visible_.find(label);
-    if (found == visible_.end()) {
-        return failure("window not found: " + std::string(label));
-    }
-    return found->second;
+    main_thread_.require("is_visible");
+    return windows_.is_visible(label);
 }
 
 Status GtkWindowShell::set_focusable(std::string_view label, bool focusable) {
+    main_thread_.require("set_focusable");
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -201,6 +196,7 @@ Status GtkWindowShell::set_focusable(std::string_view label, bool focusable) {
 }
 
 Status GtkWindowShell::set_ignore_cursor_events(std::string_view label, bool ignore) {
+    main_thread_.require("set_ignore_cursor_events");
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -210,6 +206,7 @@ Status GtkWindowShell::set_ignore_cursor_events(std::string_view label, bool ign
 }
 
 Status GtkWindowShell::raise_topmost_without_activation(std::string_view label) {
+    main_thread_.require("raise_topmost_without_activation");
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -224,11 +221,13 @@ Status GtkWindowShell::raise_topmost_without_activation(std::string_view label) 
 }
 
 Status GtkWindowShell::disable_transitions(std::string_view label) {
+    main_thread_.require("disable_transitions");
     // X windows have no show or hide animation of their own to switch off.
     return require(label).status();
 }
 
 Result<Point> GtkWindowShell::outer_position(std::string_view label) {
+    main_thread_.require("outer_position");
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -239,6 +238,7 @@ Result<Point> GtkWindowShell::outer_position(std::string_view label) {
 }
 
 Result<Size> GtkWindowShell::inner_size(std::string_view label) {
+    main_thread_.require("inner_size");
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -250,6 +250,7 @@ Result<Size> GtkWindowShell::inner_size(std::string_view label) {
 }
 
 Status GtkWindowShell::set_position(std::string_view label, Point position) {
+    main_thread_.require("set_position");
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -259,6 +260,7 @@ Status GtkWindowShell::set_position(std::string_view label, Point position) {
 }
 
 Status GtkWindowShell::set_size(std::string_view label, Size size) {
+    main_thread_.require("set_size");
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -272,34 +274,40 @@ Status GtkWindowShell::set_size(std::string_view label, Size size) {
 
 void GtkWindowShell::set_close_handler(std::string_view label,
                                        std::function<CloseDecision()> handler) {
+    main_thread_.require("set_close_handler");
     close_handlers_[std::string(label)] = std::move(handler);
 }
 
 Result<PointF> GtkWindowShell::cursor_position() {
+    main_thread_.require("cursor_position");
     return query_pointer(gdk_xdisplay());
 }
 
 Result<std::optional<Monitor>> GtkWindowShell::monitor_from_point(PointF point) {
+    main_thread_.require("monitor_from_point");
     return monitor_containing(query_monitors(gdk_xdisplay()).monitors, point);
 }
 
 Result<std::optional<Monitor>> GtkWindowShell::primary_monitor() {
+    main_thread_.require("primary_monitor");
     return primary_monitor_of(query_monitors(gdk_xdisplay()));
 }
 
 Result<std::vector<Monitor>> GtkWindowShell::available_monitors() {
+    main_thread_.require("available_monitors");
     return query_monitors(gdk_xdisplay()).monitors;
 }
 
 Status GtkWindowShell::emit(std::string_view event, std::string_view payload_json) {
+    main_thread_.require("emit");
     Result<std::string> script = event_dispatch_script(event, payload_json);
     if (!script) {
         return script.status();
     }
     const bool repaint = may_change_picture(event, payload_json);
     post_to_main([this, text = std::move(script).value(), repaint] {
-        for (auto& [label, window] : windows_) {
-            window->deliver_event(text, repaint);
+        for (auto& [label, entry] : windows_) {
+            entry.window->deliver_event(text, repaint);
         }
     });
     return success();
@@ -309,11 +317,35 @@ void GtkWindowShell::post_to_main(std::function<void()> task) {
     queue_.post(std::move(task));
 }
 
-void GtkWindowShell::request_exit(int code) {
-    if (!queue_.on_main_thread()) {
-        post_to_main([this, code] { request_exit(code); });
-        return;
+bool GtkWindowShell::post_event(std::string_view event, std::string_view payload_json) noexcept {
+    return mailbox_.post_event(event, payload_json);
+}
+
+void GtkWindowShell::post_request(const MainThreadRequest& request) noexcept {
+    if (!mailbox_.post_request(request)) {
+        // The mailbox is full: the request still reaches the main thread, by the longer way.
+        post_to_main([request] { request.run(); });
     }
+}
+
+void GtkWindowShell::drain_mailbox() {
+    if (const std::uint64_t dropped = mailbox_.drain(*this); dropped != 0) {
+        std::fprintf(stderr,
+                     "Zentrivo: %llu page events were dropped: the main thread fell behind\n",
+                     static_cast<unsigned long long>(dropped));
+    }
+}
+
+void GtkWindowShell::deliver_event(std::string_view event, std::string_view payload_json) {
+    (void)emit(event, payload_json);
+}
+
+void GtkWindowShell::run_request(const MainThreadRequest& request) {
+    request.run();
+}
+
+void GtkWindowShell::request_exit(int code) {
+    main_thread_.require("request_exit");
     if (on_exit_) {
         on_exit_(code);
     }
@@ -339,23 +371,13 @@ bool GtkWindowShell::on_close_request(std::string_view label) {
 }
 
 void GtkWindowShell::on_window_destroyed(std::string_view label) {
-    set_visible_state(label, false);
+    windows_.set_visible(label, false);
     close_handlers_.erase(std::string(label));
     // The window object is dropped later: this runs inside one of its own signal handlers.
     post_to_main([this, name = std::string(label)] {
-        const auto found = windows_.find(name);
-        if (found != windows_.end() && !found->second->alive()) {
-            windows_.erase(found);
-        }
-        {
-            std::lock_guard lock(visibility_mutex_);
-            if (find(name) == nullptr) {
-                visible_.erase(name);
-            }
-        }
-        const bool any_left = std::any_of(windows_.begin(), windows_.end(),
-                                          [](const auto& entry) { return entry.second->alive(); });
-        if (!any_left) {
+        const std::unique_ptr<PageWindow>* found = windows_.find(name);
+        // A window re-created under that label in the meantime stays.
+        if (found != nullptr && !(*found)->alive() && windows_.remove(name)) {
             request_exit(0);
         }
     });

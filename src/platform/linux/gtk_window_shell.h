@@ -3,11 +3,14 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <string>
 
 #include "platform/application_host.h"
+#include "platform/common/main_thread_check.h"
+#include "platform/common/main_thread_mailbox.h"
+#include "platform/common/window_registry.h"
 #include "platform/linux/main_thread_queue.h"
+#include "platform/linux/main_thread_wake.h"
 #include "platform/linux/page_window.h"
 #include "platform/window_shell.h"
 
@@ -16,13 +19,15 @@ namespace zentrivo::linux_desktop {
 // The window shell on GTK 3 and WebKitGTK: page windows by label, monitors and the pointer
 // through XRandR on GDK's X connection, events to the pages, the main thread's task queue.
 // Positions and sizes are physical pixels; GTK's logical units are scaled by GDK's factor.
-class GtkWindowShell final : public WindowShell, public PageWindowEvents {
+class GtkWindowShell final : public WindowShell,
+                             public PageWindowEvents,
+                             private MainThreadMailbox::Receiver {
 public:
     using CommandHandler = std::function<std::optional<CommandReply>(
         std::string_view command, const nlohmann::json& args, std::string_view window)>;
 
     // Constructed on the main thread, before GTK is initialised.
-    GtkWindowShell() = default;
+    GtkWindowShell();
     ~GtkWindowShell() override;
 
     // Once GTK runs: serves the bundle, sets the default icon, creates the windows of the
@@ -36,8 +41,7 @@ public:
     // The GTK window of that label, or nullptr; for the close button of tests and tools.
     GtkWindow* native_window(std::string_view label);
 
-    // The main thread's calls. Other threads may call only hide (handed over), is_visible,
-    // emit, post_to_main and request_exit.
+    // The main thread's calls; other threads use only the posting methods.
     bool has_window(std::string_view label) override;
     Status create_window(const WindowDefinition& definition) override;
     Status show(std::string_view label) override;
@@ -61,6 +65,8 @@ public:
     Result<std::vector<Monitor>> available_monitors() override;
     Status emit(std::string_view event, std::string_view payload_json) override;
     void post_to_main(std::function<void()> task) override;
+    bool post_event(std::string_view event, std::string_view payload_json) noexcept override;
+    void post_request(const MainThreadRequest& request) noexcept override;
     void request_exit(int code) override;
 
 private:
@@ -69,22 +75,26 @@ private:
     bool on_close_request(std::string_view label) override;
     void on_window_destroyed(std::string_view label) override;
 
-    // The live window of that label, or nullptr; on the main thread only.
+    void deliver_event(std::string_view event, std::string_view payload_json) override;
+    void run_request(const MainThreadRequest& request) override;
+    void drain_mailbox();
+
+    // The live window of that label, or nullptr.
     PageWindow* find(std::string_view label);
     Result<PageWindow*> require(std::string_view label);
-    void set_visible_state(std::string_view label, bool visible);
     int scale() const;
 
+    MainThreadCheck main_thread_;
     MainThreadQueue queue_;
+    MainThreadWake wake_;
+    MainThreadMailbox mailbox_;
     CommandHandler on_command_;
     std::function<void(int)> on_exit_;
     WebKitWebContext* context_ = nullptr;
     std::string page_notice_;
-    std::map<std::string, std::unique_ptr<PageWindow>, std::less<>> windows_;
+    // A destroyed window stays here until its signal handlers have returned.
+    WindowRegistry<std::unique_ptr<PageWindow>> windows_;
     std::map<std::string, std::function<CloseDecision()>, std::less<>> close_handlers_;
-    // What the main thread last made of each window, for callers on other threads.
-    std::mutex visibility_mutex_;
-    std::map<std::string, bool, std::less<>> visible_;
 };
 
 } // namespace zentrivo::linux_desktop

@@ -3,13 +3,10 @@
 #include <unistd.h>
 
 #include "app/embedded_config.h"
-#include "app/launch_at_sign_in.h"
 #include "app/run_application.h"
 #include "platform/linux/linux_platform.h"
 
-// The platform names the sign-in entry after the core's own facts; they must stay one.
-static_assert(std::string_view(zentrivo::RUN_VALUE_NAME) ==
-              zentrivo::linux_desktop::PROGRAM_VALUE_NAME);
+// The sign-in entry is named after the application's identifier; they must stay one.
 static_assert(zentrivo::APP_IDENTIFIER == zentrivo::linux_desktop::DESKTOP_ID);
 
 int main(int argc, char** argv) {

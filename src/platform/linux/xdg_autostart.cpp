@@ -1,8 +1,9 @@
 #include "platform/linux/xdg_autostart.h"
 
+#include <array>
 #include <cerrno>
 #include <climits>
-#include <cstring>
+#include <system_error>
 #include <unistd.h>
 
 #include "platform/common/posix_files.h"
@@ -11,26 +12,24 @@
 namespace zentrivo::linux_desktop {
 namespace {
 
-SystemError errno_error(int error_number) {
-    return {static_cast<std::uint32_t>(error_number), std::strerror(error_number)};
+// Names of entries that earlier builds left: the program's own name, and the program's former
+// names, whose entries have always been removed.
+constexpr std::array<std::string_view, 3> EARLIER_ENTRY_NAMES = {"Zentrivo", "Tamsoria",
+                                                                 "Ostravel"};
+
+std::filesystem::path entry_file(const std::filesystem::path& folder, std::string_view name) {
+    return folder / (std::string(name) + ".desktop");
 }
 
-// Turns a failed Status of the POSIX helpers back into the code the core formats itself.
-SystemError status_error(const Status& status, int fallback) {
-    const std::string& text = status.error();
-    const std::size_t open = text.rfind(" (os error ");
-    if (open == std::string::npos) {
-        return {static_cast<std::uint32_t>(fallback), text};
-    }
-    const int code = std::atoi(text.c_str() + open + 11);
-    return {static_cast<std::uint32_t>(code > 0 ? code : fallback), text.substr(0, open)};
+Status entry_failure(const std::filesystem::path& entry, const std::string& reason) {
+    return failure("Unable to update the sign-in autostart file " + entry.string() + ": " + reason);
 }
 
-std::string_view unquoted_path(std::string_view command_line) {
-    if (command_line.size() >= 2 && command_line.front() == '"' && command_line.back() == '"') {
-        return command_line.substr(1, command_line.size() - 2);
+// Normally absent; failing to remove one changes nothing the user asked for.
+void remove_earlier_entries(const std::filesystem::path& folder) {
+    for (const std::string_view name : EARLIER_ENTRY_NAMES) {
+        (void)::unlink(entry_file(folder, name).c_str());
     }
-    return command_line;
 }
 
 // Exec quoting: the argument in double quotes with ", `, $ and \ escaped; then the string
@@ -60,15 +59,10 @@ std::optional<std::string> exec_argument(std::string_view path) {
     return escaped;
 }
 
-bool is_plain_entry_name(std::string_view name) {
-    return !name.empty() && name != "." && name != ".." &&
-           name.find_first_of("/\n\r") == std::string_view::npos && name.find('\0') == name.npos;
-}
-
 } // namespace
 
-std::optional<std::string> autostart_entry_text(std::string_view command_line) {
-    const std::optional<std::string> exec = exec_argument(unquoted_path(command_line));
+std::optional<std::string> autostart_entry_text(std::string_view program_path) {
+    const std::optional<std::string> exec = exec_argument(program_path);
     if (!exec) {
         return std::nullopt;
     }
@@ -89,83 +83,54 @@ Result<std::filesystem::path> XdgAutostart::folder() const {
     }
     const Result<std::filesystem::path> config = xdg_config_home();
     if (!config) {
-        return config.status();
+        return failure("Unable to find the sign-in autostart folder: " + config.error());
     }
     return *config / "autostart";
 }
 
-Result<std::filesystem::path> XdgAutostart::entry_path(std::string_view name) const {
-    if (!is_plain_entry_name(name)) {
-        return failure(std::strerror(EINVAL));
-    }
+Status XdgAutostart::enable() {
     const Result<std::filesystem::path> base = folder();
     if (!base) {
         return base.status();
     }
-    const std::string_view file_name = name == PROGRAM_VALUE_NAME ? DESKTOP_ID : name;
-    return *base / (std::string(file_name) + ".desktop");
+    const std::filesystem::path entry = entry_file(*base, DESKTOP_ID);
+    if (const std::error_code created = posix::create_directories_error(*base)) {
+        return entry_failure(entry, created.message());
+    }
+    const Result<std::string> program = running_program_path();
+    if (!program) {
+        return program.status();
+    }
+    const std::optional<std::string> text = autostart_entry_text(*program);
+    if (!text) {
+        return entry_failure(entry, "the program's path " + *program +
+                                        " holds a control character, which a desktop entry "
+                                        "cannot carry");
+    }
+    if (const std::error_code written = posix::write_file_atomically_error(entry, *text)) {
+        return entry_failure(entry, written.message());
+    }
+    remove_earlier_entries(*base);
+    return success();
 }
 
-void XdgAutostart::remove_earlier_entry_name(std::string_view name) const {
-    if (name != PROGRAM_VALUE_NAME) {
-        return;
-    }
-    // Normally absent; failing to remove it changes nothing the user asked for.
-    if (const Result<std::filesystem::path> base = folder()) {
-        (void)unlink((*base / (std::string(name) + ".desktop")).c_str());
-    }
-}
-
-SystemError XdgAutostart::open_for_set_value() {
+Status XdgAutostart::disable() {
     const Result<std::filesystem::path> base = folder();
     if (!base) {
-        return status_error(base.status(), ENOENT);
+        return base.status();
     }
-    const Status created = posix::create_directories(*base);
-    if (!created) {
-        return status_error(created, EACCES);
+    remove_earlier_entries(*base);
+    const std::filesystem::path entry = entry_file(*base, DESKTOP_ID);
+    // An absent entry, or no autostart folder at all, is what was asked for.
+    if (::unlink(entry.c_str()) != 0 && errno != ENOENT) {
+        return entry_failure(entry, std::generic_category().message(errno));
     }
-    if (access(base->c_str(), W_OK | X_OK) != 0) {
-        return errno_error(errno);
-    }
-    return {};
+    return success();
 }
 
-SystemError XdgAutostart::set_string_value(std::string_view name, std::string_view data) {
-    const Result<std::filesystem::path> path = entry_path(name);
-    if (!path) {
-        return status_error(path.status(), EINVAL);
-    }
-    const std::optional<std::string> entry = autostart_entry_text(data);
-    if (!entry) {
-        return errno_error(EINVAL);
-    }
-    const Status written = posix::write_file_atomically(*path, *entry);
-    if (!written) {
-        return status_error(written, EIO);
-    }
-    remove_earlier_entry_name(name);
-    return {};
-}
-
-SystemError XdgAutostart::delete_value(std::string_view name) {
-    const Result<std::filesystem::path> path = entry_path(name);
-    if (!path) {
-        return status_error(path.status(), EINVAL);
-    }
-    remove_earlier_entry_name(name);
-    if (unlink(path->c_str()) != 0) {
-        // ENOENT is 2, the code the core treats as "the value does not exist".
-        return errno_error(errno);
-    }
-    return {};
-}
-
-void XdgAutostart::close() {}
-
-Result<std::string> XdgAutostart::executable_path() {
+Result<std::string> running_program_path() {
     char buffer[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", buffer, sizeof buffer);
+    const ssize_t length = ::readlink("/proc/self/exe", buffer, sizeof buffer);
     if (length < 0) {
         return failure(posix::errno_text(errno));
     }
@@ -177,7 +142,7 @@ Result<std::string> XdgAutostart::executable_path() {
 
 std::string program_path_from_link(std::string link_target) {
     constexpr std::string_view deleted_mark = " (deleted)";
-    if (link_target.ends_with(deleted_mark) && access(link_target.c_str(), F_OK) != 0) {
+    if (link_target.ends_with(deleted_mark) && ::access(link_target.c_str(), F_OK) != 0) {
         link_target.resize(link_target.size() - deleted_mark.size());
     }
     return link_target;

@@ -3,37 +3,27 @@
 #include "platform/linux/x11_api.h"
 
 #include <cerrno>
-#include <cstring>
+
+#include "platform/common/send_input_events.h"
 
 namespace zentrivo::linux_desktop {
 
-bool XTestMouse::connect(InjectionResult& failure_result) {
+Status XTestMouse::connect() {
     if (display_ != nullptr) {
-        return true;
+        return success();
     }
     DisplayPtr display(XOpenDisplay(nullptr));
     if (display == nullptr) {
-        failure_result = {0, ECONNREFUSED, "Unable to open the X display"};
-        return false;
+        return send_input_failure("Unable to open the X display", ECONNREFUSED);
     }
     int event_base = 0, error_base = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor)) {
-        failure_result = {0, ENOTSUP, "The X server has no XTEST extension"};
-        return false;
+        return send_input_failure("The X server has no XTEST extension", ENOTSUP);
     }
     // The user's own mouse must keep working while the program's events go in.
     XTestGrabControl(display.get(), True);
     display_ = std::move(display);
-    return true;
-}
-
-VirtualDesktop XTestMouse::root_geometry() {
-    Window root_return = 0;
-    int x = 0, y = 0;
-    unsigned width = 0, height = 0, border = 0, depth = 0;
-    XGetGeometry(display_.get(), DefaultRootWindow(display_.get()), &root_return, &x, &y, &width,
-                 &height, &border, &depth);
-    return {0, 0, static_cast<std::int32_t>(width), static_cast<std::int32_t>(height)};
+    return success();
 }
 
 Point XTestMouse::pointer_position() {
@@ -45,36 +35,55 @@ Point XTestMouse::pointer_position() {
     return {root_x, root_y};
 }
 
-InjectionResult XTestMouse::send(const MouseInput& input) noexcept {
+template <class Fake> Status XTestMouse::send(Fake fake) noexcept {
     std::lock_guard lock(mutex_);
-    InjectionResult result;
-    if (!connect(result)) {
-        return result;
+    if (Status connected = connect(); !connected) {
+        return connected;
     }
-    Display* display = display_.get();
-    const Point pointer = MouseEventMapper::needs_pointer(input) ? pointer_position() : Point{};
-    const VirtualDesktop desktop =
-        (input.flags & mouse_flags::absolute) != 0 ? root_geometry() : VirtualDesktop{};
-    for (const XPointerAction& action : mapper_.map(input, desktop, pointer)) {
-        if (action.kind == XPointerAction::Kind::move_to) {
-            XTestFakeMotionEvent(display, -1, action.position.x, action.position.y, CurrentTime);
-        } else {
-            XTestFakeButtonEvent(display, action.button, action.press ? True : False, CurrentTime);
-        }
-    }
+    fake(display_.get());
     // A round trip, so that the event has reached the server when the caller goes on (the core
     // waits a fixed time between a move and the click that follows it).
-    XSync(display, False);
-    return {1, 0, {}};
+    XSync(display_.get(), False);
+    return success();
 }
 
-VirtualDesktop XTestMouse::virtual_desktop() noexcept {
-    std::lock_guard lock(mutex_);
-    InjectionResult ignored;
-    if (!connect(ignored)) {
-        return {};
-    }
-    return root_geometry();
+Status XTestMouse::move_to(Point pixel) noexcept {
+    return send([&](Display* display) {
+        XTestFakeMotionEvent(display, -1, clamp_to_wire(pixel.x), clamp_to_wire(pixel.y),
+                             CurrentTime);
+    });
+}
+
+Status XTestMouse::move_by(std::int32_t dx, std::int32_t dy) noexcept {
+    // From the pointer's own position rather than as relative motion, which the server would
+    // accelerate.
+    return send([&](Display* display) {
+        const Point pointer = pointer_position();
+        XTestFakeMotionEvent(display, -1, clamp_to_wire(std::int64_t{pointer.x} + dx),
+                             clamp_to_wire(std::int64_t{pointer.y} + dy), CurrentTime);
+    });
+}
+
+Status XTestMouse::press(MouseButton button) noexcept {
+    return send([&](Display* display) {
+        XTestFakeButtonEvent(display, x_button(button), True, CurrentTime);
+    });
+}
+
+Status XTestMouse::release(MouseButton button) noexcept {
+    return send([&](Display* display) {
+        XTestFakeButtonEvent(display, x_button(button), False, CurrentTime);
+    });
+}
+
+Status XTestMouse::turn_wheel(WheelAxis axis, std::int32_t amount) noexcept {
+    return send([&](Display* display) {
+        const WheelClicks clicks = wheel_.turn(axis, amount);
+        for (std::int32_t i = 0; i < clicks.count; ++i) {
+            XTestFakeButtonEvent(display, clicks.button, True, CurrentTime);
+            XTestFakeButtonEvent(display, clicks.button, False, CurrentTime);
+        }
+    });
 }
 
 } // namespace zentrivo::linux_desktop

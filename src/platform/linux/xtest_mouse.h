@@ -9,22 +9,26 @@
 namespace zentrivo::linux_desktop {
 
 // Synthesised pointer input through the XTEST extension, on a connection of its own so that
-// any thread may send (the hook thread releases a held button, the main thread clicks).
+// any thread may send (the hook thread releases a held button, the main thread clicks). Points
+// are root-window pixels, which X takes as they are.
 class XTestMouse final : public MouseInputSink {
 public:
-    InjectionResult send(const MouseInput& input) noexcept override;
-    // The root window: X has one coordinate space, with its origin at the top-left corner.
-    VirtualDesktop virtual_desktop() noexcept override;
+    Status move_to(Point pixel) noexcept override;
+    Status move_by(std::int32_t dx, std::int32_t dy) noexcept override;
+    Status press(MouseButton button) noexcept override;
+    Status release(MouseButton button) noexcept override;
+    Status turn_wheel(WheelAxis axis, std::int32_t amount) noexcept override;
 
 private:
-    // Opens the connection on first use; false when there is no X server or no XTEST.
-    bool connect(InjectionResult& failure_result);
-    VirtualDesktop root_geometry();
+    // Runs `fake` with the connection under the lock, opening it on first use, then waits until
+    // the server has the events.
+    template <class Fake> Status send(Fake fake) noexcept;
+    Status connect();
     Point pointer_position();
 
     std::mutex mutex_;
     DisplayPtr display_;
-    MouseEventMapper mapper_;
+    WheelNotches wheel_;
 };
 
 } // namespace zentrivo::linux_desktop

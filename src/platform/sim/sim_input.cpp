@@ -4,16 +4,17 @@
 
 namespace zentrivo::sim {
 
-InjectionResult SimMouse::send(const MouseInput& input) noexcept {
+Status SimMouse::submit(const SendInputMouseEvent& input) noexcept {
     if (const auto code = world_.failing("send_input")) {
-        return {0, *code, system_message(*code)};
+        return send_input_failure(system_message(*code), *code);
     }
+    using namespace send_input_flags;
     std::lock_guard lock(world_.mutex);
     world_.record(
         {{"input",
           {{"flags", input.flags}, {"dx", input.dx}, {"dy", input.dy}, {"data", input.data}}}});
-    if ((input.flags & mouse_flags::move) != 0) {
-        if ((input.flags & mouse_flags::absolute) != 0) {
+    if ((input.flags & move) != 0) {
+        if ((input.flags & absolute) != 0) {
             const VirtualDesktop desktop = world_.virtual_desktop();
             world_.pointer.x =
                 desktop.left + std::round(input.dx * double(desktop.width - 1) / 65535.0);
@@ -24,17 +25,34 @@ InjectionResult SimMouse::send(const MouseInput& input) noexcept {
             world_.pointer.y += input.dy;
         }
     }
-    if ((input.flags & mouse_flags::left_down) != 0) {
+    if ((input.flags & left_down) != 0) {
         world_.left_button_down = true;
     }
-    if ((input.flags & mouse_flags::left_up) != 0) {
+    if ((input.flags & left_up) != 0) {
         world_.left_button_down = false;
     }
-    return {1, 0, {}};
+    return success();
 }
 
-VirtualDesktop SimMouse::virtual_desktop() noexcept {
-    return world_.virtual_desktop();
+Status SimMouse::move_to(Point pixel) noexcept {
+    const Result<SendInputMouseEvent> input = absolute_move_event(pixel, world_.virtual_desktop());
+    return input ? submit(*input) : input.status();
+}
+
+Status SimMouse::move_by(std::int32_t dx, std::int32_t dy) noexcept {
+    return submit(relative_move_event(dx, dy));
+}
+
+Status SimMouse::press(MouseButton button) noexcept {
+    return submit(button_event(button, true));
+}
+
+Status SimMouse::release(MouseButton button) noexcept {
+    return submit(button_event(button, false));
+}
+
+Status SimMouse::turn_wheel(WheelAxis axis, std::int32_t amount) noexcept {
+    return submit(wheel_event(axis, amount));
 }
 
 bool SimKeyboardHook::install(KeyEventHandler& handler) {

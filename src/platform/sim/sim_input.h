@@ -5,21 +5,28 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/common/send_input_events.h"
 #include "platform/keyboard_hook.h"
 #include "platform/mouse_input.h"
 #include "platform/sim/sim_world.h"
 
 namespace zentrivo::sim {
 
-// Records every submitted event and makes the world follow it: absolute moves land on the pixel
-// the normalised coordinates denote, relative moves add exactly, the left button goes down and up.
+// Turns each event into the record that Windows' SendInput would receive, records it and makes
+// the world follow it: absolute moves land on the pixel the normalised coordinates denote,
+// relative moves add exactly, the left button goes down and up.
 class SimMouse final : public MouseInputSink {
 public:
     explicit SimMouse(SimWorld& world) : world_(world) {}
-    InjectionResult send(const MouseInput& input) noexcept override;
-    VirtualDesktop virtual_desktop() noexcept override;
+    Status move_to(Point pixel) noexcept override;
+    Status move_by(std::int32_t dx, std::int32_t dy) noexcept override;
+    Status press(MouseButton button) noexcept override;
+    Status release(MouseButton button) noexcept override;
+    Status turn_wheel(WheelAxis axis, std::int32_t amount) noexcept override;
 
 private:
+    Status submit(const SendInputMouseEvent& input) noexcept;
+
     SimWorld& world_;
 };
 

@@ -14,13 +14,14 @@ namespace zentrivo::sim {
 struct SimPlatform {
     explicit SimPlatform(std::filesystem::path appdata)
         : world(std::move(appdata)), shell(world), shortcuts(world), tray(world), keyboard(world),
-          clock(world, keyboard), mouse(world), run_key(world), files(world), threads(world) {}
+          clock(world, keyboard), mouse(world), run_key(world), sign_in(run_key), files(world),
+          threads(world) {}
     SimPlatform(const SimPlatform&) = delete;
     SimPlatform& operator=(const SimPlatform&) = delete;
 
     Platform services() {
         return Platform{shell,    shortcuts, tray,  clock,   mouse,
-                        keyboard, run_key,   files, threads, images};
+                        keyboard, sign_in,   files, threads, images};
     }
 
     SimWorld world;
@@ -31,6 +32,7 @@ struct SimPlatform {
     SimClock clock;
     SimMouse mouse;
     SimRunKey run_key;
+    RunKeyLauncher sign_in;
     SimFileSystem files;
     SimThreads threads;
     SimImageDecoder images;

@@ -45,14 +45,14 @@ Status SimThreads::start_detached(const std::string&, std::function<void()> body
     return success();
 }
 
-SystemError SimRunKey::open_for_set_value() {
+RegistryError SimRunKey::open_for_set_value() {
     if (const auto code = world_.failing("run_key_open")) {
         return {*code, system_message(*code)};
     }
     return {};
 }
 
-SystemError SimRunKey::set_string_value(std::string_view name, std::string_view data) {
+RegistryError SimRunKey::set_string_value(std::string_view name, std::string_view data) {
     if (const auto code = world_.failing("run_key_set")) {
         return {*code, system_message(*code)};
     }
@@ -62,7 +62,7 @@ SystemError SimRunKey::set_string_value(std::string_view name, std::string_view 
     return {};
 }
 
-SystemError SimRunKey::delete_value(std::string_view name) {
+RegistryError SimRunKey::delete_value(std::string_view name) {
     if (const auto code = world_.failing("run_key_delete")) {
         return {*code, system_message(*code)};
     }

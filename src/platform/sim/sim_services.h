@@ -3,9 +3,9 @@
 #include <functional>
 
 #include "platform/clock.h"
+#include "platform/common/run_key_launcher.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
-#include "platform/run_key_store.h"
 #include "platform/shortcut_service.h"
 #include "platform/sim/sim_input.h"
 #include "platform/sim/sim_world.h"
@@ -40,14 +40,14 @@ private:
 };
 
 // The Run key as a map of values, with the executable's path fixed to one that has spaces.
-class SimRunKey final : public RunKeyStore {
+class SimRunKey final : public RunKey {
 public:
     static constexpr const char* executable = "C:\\Program Files\\Zentrivo\\zentrivo.exe";
 
     explicit SimRunKey(SimWorld& world) : world_(world) {}
-    SystemError open_for_set_value() override;
-    SystemError set_string_value(std::string_view name, std::string_view data) override;
-    SystemError delete_value(std::string_view name) override;
+    RegistryError open_for_set_value() override;
+    RegistryError set_string_value(std::string_view name, std::string_view data) override;
+    RegistryError delete_value(std::string_view name) override;
     void close() override;
     Result<std::string> executable_path() override;
 

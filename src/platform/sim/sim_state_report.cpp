@@ -53,8 +53,8 @@ json tray_report(const std::optional<SimTrayState>& tray) {
 json state_report(SimWorld& world, const AppState& flags) {
     std::lock_guard lock(world.mutex);
     json windows = json::object();
-    for (const auto& [label, window] : world.windows) {
-        windows[label] = window_report(window);
+    for (const auto& [label, entry] : world.windows) {
+        windows[label] = window_report(entry.window);
     }
     json run_values = json::object();
     for (const auto& [name, data] : world.run_values) {

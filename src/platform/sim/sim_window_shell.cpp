@@ -6,10 +6,6 @@
 namespace zentrivo::sim {
 namespace {
 
-Status no_window(std::string_view label) {
-    return failure("window not found: " + std::string(label));
-}
-
 std::int32_t truncate_saturating(double value) {
     if (std::isnan(value)) {
         return 0;
@@ -32,13 +28,20 @@ bool contains(const Monitor& monitor, Point point) {
 
 } // namespace
 
+SimWindowShell::SimWindowShell(SimWorld& world)
+    : world_(world),
+      mailbox_([](void* context) noexcept { static_cast<SimWorld*>(context)->wake_main_thread(); },
+               &world) {
+    world_.set_wake_handler([this] { (void)mailbox_.drain(*this); });
+}
+
 SimWindow* SimWindowShell::find(std::string_view label) {
-    const auto found = world_.windows.find(label);
-    return found == world_.windows.end() ? nullptr : &found->second;
+    return world_.windows.find(label);
 }
 
 void SimWindowShell::record_op(std::string_view label, std::string_view op,
                                nlohmann::json arguments) {
+    main_thread_.require("record_op");
     nlohmann::ordered_json effect = {{"window", label}, {"op", op}};
     if (arguments.is_object()) {
         effect.update(arguments);
@@ -54,14 +57,16 @@ std::optional<Status> SimWindowShell::injected_failure(std::string_view operatio
 }
 
 bool SimWindowShell::has_window(std::string_view label) {
+    main_thread_.require("has_window");
     std::lock_guard lock(world_.mutex);
     return find(label) != nullptr;
 }
 
 Status SimWindowShell::create_window(const WindowDefinition& definition) {
+    main_thread_.require("create_window");
     std::lock_guard lock(world_.mutex);
     if (find(definition.label) != nullptr) {
-        return failure("a window labelled " + definition.label + " already exists");
+        return window_already_exists(definition.label);
     }
     SimWindow window;
     window.size = definition.inner_size;
@@ -78,11 +83,11 @@ Status SimWindowShell::create_window(const WindowDefinition& definition) {
     }
     if (definition.visible && definition.focused && definition.focusable) {
         for (auto& [label, other] : world_.windows) {
-            other.focused = false;
+            other.window.focused = false;
         }
         window.focused = true;
     }
-    world_.windows[definition.label] = window;
+    (void)world_.windows.add(definition.label, window, window.visible);
     record_op(definition.label, "create",
               {{"title", definition.title},
                {"width", definition.inner_size.width},
@@ -92,10 +97,11 @@ Status SimWindowShell::create_window(const WindowDefinition& definition) {
 }
 
 Status SimWindowShell::show(std::string_view label) {
+    main_thread_.require("show");
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     if (auto failed = injected_failure("window_show")) {
         return *failed;
@@ -106,16 +112,11 @@ Status SimWindowShell::show(std::string_view label) {
 }
 
 Status SimWindowShell::hide(std::string_view label) {
-    if (!world_.on_main_thread()) {
-        // The real shells hand window work to the main thread; so does the sim.
-        const std::string owned(label);
-        world_.post_to_main([this, owned] { (void)hide(owned); });
-        return success();
-    }
+    main_thread_.require("hide");
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     if (auto failed = injected_failure("window_hide")) {
         return *failed;
@@ -127,10 +128,11 @@ Status SimWindowShell::hide(std::string_view label) {
 }
 
 Status SimWindowShell::unminimize(std::string_view label) {
+    main_thread_.require("unminimize");
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     window->minimized = false;
     record_op(label, "unminimize");
@@ -138,17 +140,18 @@ Status SimWindowShell::unminimize(std::string_view label) {
 }
 
 Status SimWindowShell::set_focus(std::string_view label) {
+    main_thread_.require("set_focus");
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     if (auto failed = injected_failure("set_focus")) {
         return *failed;
     }
     if (window->focusable && window->visible) {
         for (auto& [other_label, other] : world_.windows) {
-            other.focused = false;
+            other.window.focused = false;
         }
         window->focused = true;
     }
@@ -157,28 +160,31 @@ Status SimWindowShell::set_focus(std::string_view label) {
 }
 
 Status SimWindowShell::set_icon(std::string_view label, const Image& icon) {
+    main_thread_.require("set_icon");
     std::lock_guard lock(world_.mutex);
     if (find(label) == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     record_op(label, "icon", {{"width", icon.width}, {"height", icon.height}});
     return success();
 }
 
 Result<bool> SimWindowShell::is_visible(std::string_view label) {
+    main_thread_.require("is_visible");
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     return window->visible;
 }
 
 Status SimWindowShell::set_focusable(std::string_view label, bool focusable) {
+    main_thread_.require("set_focusable");
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     window->focusable = focusable;
     if (!focusable) {
@@ -189,10 +195,11 @@ Status SimWindowShell::set_focusable(std::string_view label, bool focusable) {
 }
 
 Status SimWindowShell::set_ignore_cursor_events(std::string_view label, bool ignore) {
+    main_thread_.require("set_ignore_cursor_events");
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     window->ignore_cursor = ignore;
     record_op(label, "ignore_cursor", {{"value", ignore}});
@@ -200,10 +207,11 @@ Status SimWindowShell::set_ignore_cursor_events(std::string_view label, bool ign
 }
 
 Status SimWindowShell::raise_topmost_without_activation(std::string_view label) {
+    main_thread_.require("raise_topmost_without_activation");
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     window->topmost = true;
     window->visible = true;
@@ -212,37 +220,41 @@ Status SimWindowShell::raise_topmost_without_activation(std::string_view label) 
 }
 
 Status SimWindowShell::disable_transitions(std::string_view label) {
+    main_thread_.require("disable_transitions");
     std::lock_guard lock(world_.mutex);
     if (find(label) == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     record_op(label, "transitions_off");
     return success();
 }
 
 Result<Point> SimWindowShell::outer_position(std::string_view label) {
+    main_thread_.require("outer_position");
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     return window->position;
 }
 
 Result<Size> SimWindowShell::inner_size(std::string_view label) {
+    main_thread_.require("inner_size");
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     return window->size;
 }
 
 Status SimWindowShell::set_position(std::string_view label, Point position) {
+    main_thread_.require("set_position");
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     if (auto failed = injected_failure("window_position")) {
         return *failed;
@@ -253,10 +265,11 @@ Status SimWindowShell::set_position(std::string_view label, Point position) {
 }
 
 Status SimWindowShell::set_size(std::string_view label, Size size) {
+    main_thread_.require("set_size");
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
-        return no_window(label);
+        return window_not_found(label);
     }
     if (auto failed = injected_failure("window_size")) {
         return *failed;
@@ -268,6 +281,7 @@ Status SimWindowShell::set_size(std::string_view label, Size size) {
 
 void SimWindowShell::set_close_handler(std::string_view label,
                                        std::function<CloseDecision()> handler) {
+    main_thread_.require("set_close_handler");
     std::lock_guard lock(world_.mutex);
     if (SimWindow* window = find(label)) {
         window->close_handler = std::move(handler);
@@ -275,6 +289,7 @@ void SimWindowShell::set_close_handler(std::string_view label,
 }
 
 void SimWindowShell::user_closes(std::string_view label) {
+    main_thread_.require("user_closes");
     std::function<CloseDecision()> handler;
     {
         std::lock_guard lock(world_.mutex);
@@ -290,10 +305,11 @@ void SimWindowShell::user_closes(std::string_view label) {
     // A destroyed window is visible in the world's state; it is not one of the program's window
     // operations, so it makes no effect line.
     std::lock_guard lock(world_.mutex);
-    world_.windows.erase(world_.windows.find(label));
+    (void)world_.windows.remove(label);
 }
 
 void SimWindowShell::user_minimizes(std::string_view label) {
+    main_thread_.require("user_minimizes");
     std::lock_guard lock(world_.mutex);
     if (SimWindow* window = find(label)) {
         window->minimized = true;
@@ -302,11 +318,13 @@ void SimWindowShell::user_minimizes(std::string_view label) {
 }
 
 Result<PointF> SimWindowShell::cursor_position() {
+    main_thread_.require("cursor_position");
     std::lock_guard lock(world_.mutex);
     return world_.pointer;
 }
 
 Result<std::optional<Monitor>> SimWindowShell::monitor_from_point(PointF point) {
+    main_thread_.require("monitor_from_point");
     std::lock_guard lock(world_.mutex);
     const Point pixel{truncate_saturating(point.x), truncate_saturating(point.y)};
     for (const Monitor& monitor : world_.monitors) {
@@ -318,6 +336,7 @@ Result<std::optional<Monitor>> SimWindowShell::monitor_from_point(PointF point) 
 }
 
 Result<std::optional<Monitor>> SimWindowShell::primary_monitor() {
+    main_thread_.require("primary_monitor");
     std::lock_guard lock(world_.mutex);
     if (world_.primary && *world_.primary < world_.monitors.size()) {
         return std::optional<Monitor>(world_.monitors[*world_.primary]);
@@ -326,11 +345,13 @@ Result<std::optional<Monitor>> SimWindowShell::primary_monitor() {
 }
 
 Result<std::vector<Monitor>> SimWindowShell::available_monitors() {
+    main_thread_.require("available_monitors");
     std::lock_guard lock(world_.mutex);
     return world_.monitors;
 }
 
 Status SimWindowShell::emit(std::string_view event, std::string_view payload_json) {
+    main_thread_.require("emit");
     if (const auto code = world_.failing("emit")) {
         return failure(system_error_text(*code));
     }
@@ -344,7 +365,27 @@ void SimWindowShell::post_to_main(std::function<void()> task) {
     world_.post_to_main(std::move(task));
 }
 
+bool SimWindowShell::post_event(std::string_view event, std::string_view payload_json) noexcept {
+    return mailbox_.post_event(event, payload_json);
+}
+
+void SimWindowShell::post_request(const MainThreadRequest& request) noexcept {
+    if (!mailbox_.post_request(request)) {
+        // The mailbox is full: the request still reaches the main thread, by the longer way.
+        world_.post_to_main([request] { request.run(); });
+    }
+}
+
+void SimWindowShell::deliver_event(std::string_view event, std::string_view payload_json) {
+    (void)emit(event, payload_json);
+}
+
+void SimWindowShell::run_request(const MainThreadRequest& request) {
+    request.run();
+}
+
 void SimWindowShell::request_exit(int code) {
+    main_thread_.require("request_exit");
     std::lock_guard lock(world_.mutex);
     world_.record({{"exit_requested", code}});
     world_.exit_code = code;

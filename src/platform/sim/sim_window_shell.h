@@ -1,13 +1,16 @@
 #pragma once
 
+#include "platform/common/main_thread_check.h"
+#include "platform/common/main_thread_mailbox.h"
 #include "platform/sim/sim_world.h"
 #include "platform/window_shell.h"
 
 namespace zentrivo::sim {
 
-class SimWindowShell final : public WindowShell {
+// Created on the thread that drives the world, which is the sim's main thread.
+class SimWindowShell final : public WindowShell, private MainThreadMailbox::Receiver {
 public:
-    explicit SimWindowShell(SimWorld& world) : world_(world) {}
+    explicit SimWindowShell(SimWorld& world);
 
     bool has_window(std::string_view label) override;
     Status create_window(const WindowDefinition& definition) override;
@@ -32,7 +35,12 @@ public:
     Result<std::vector<Monitor>> available_monitors() override;
     Status emit(std::string_view event, std::string_view payload_json) override;
     void post_to_main(std::function<void()> task) override;
+    bool post_event(std::string_view event, std::string_view payload_json) noexcept override;
+    void post_request(const MainThreadRequest& request) noexcept override;
     void request_exit(int code) override;
+
+    // How many posted events the mailbox dropped because the main thread fell behind.
+    std::uint64_t dropped_events() const { return mailbox_.dropped_events(); }
 
     // The user asks to close the window: its handler decides, else it is destroyed.
     void user_closes(std::string_view label);
@@ -40,12 +48,17 @@ public:
     void user_minimizes(std::string_view label);
 
 private:
+    void deliver_event(std::string_view event, std::string_view payload_json) override;
+    void run_request(const MainThreadRequest& request) override;
+
     SimWindow* find(std::string_view label);
     void record_op(std::string_view label, std::string_view op, nlohmann::json arguments = {});
     // The window operation fails while the world says so; otherwise `nullopt`.
     std::optional<Status> injected_failure(std::string_view operation);
 
     SimWorld& world_;
+    MainThreadCheck main_thread_;
+    MainThreadMailbox mailbox_;
 };
 
 } // namespace zentrivo::sim

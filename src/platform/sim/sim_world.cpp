@@ -76,10 +76,16 @@ void SimWorld::post_to_main(std::function<void()> task) {
 
 void SimWorld::run_main_tasks() {
     for (;;) {
+        if (wake_requested_.exchange(false) && wake_handler_) {
+            wake_handler_();
+        }
         std::function<void()> task;
         {
             std::lock_guard lock(mutex);
             if (main_tasks_.empty()) {
+                if (wake_requested_.load()) {
+                    continue;
+                }
                 return;
             }
             task = std::move(main_tasks_.front());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <filesystem>
@@ -15,6 +16,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/common/window_registry.h"
 #include "platform/geometry.h"
 #include "platform/status.h"
 #include "platform/window_shell.h"
@@ -58,7 +60,9 @@ public:
     std::vector<std::string> registered_shortcuts;
     std::map<std::string, std::string> run_values;
     bool hook_silent = false;
-    std::map<std::string, SimWindow, std::less<>> windows;
+    // What the sim shows of each window is the window itself, so the registry's own visibility
+    // cache goes unused here.
+    WindowRegistry<SimWindow> windows;
     std::optional<SimTrayState> tray;
     std::int64_t now_ms = 0;
     std::optional<int> exit_code;
@@ -85,14 +89,20 @@ public:
 
     // Tasks posted to the main thread, run by whoever drives the world.
     void post_to_main(std::function<void()> task);
-    // Runs posted tasks, including those posted while running, until none is left.
+    // Runs posted tasks, including those posted while running, until none is left; a wake-up
+    // asked for in between runs the wake handler first.
     void run_main_tasks();
+    // Any thread, without allocating: the main thread runs the wake handler at its next turn.
+    void wake_main_thread() noexcept { wake_requested_.store(true); }
+    void set_wake_handler(std::function<void()> handler) { wake_handler_ = std::move(handler); }
 
     bool on_main_thread() const { return std::this_thread::get_id() == main_thread; }
 
 private:
     std::vector<nlohmann::ordered_json> effects_;
     std::deque<std::function<void()>> main_tasks_;
+    std::atomic<bool> wake_requested_{false};
+    std::function<void()> wake_handler_;
 };
 
 // The system's description of an error code, as Windows' FormatMessage gives it (empty when the

@@ -12,7 +12,7 @@
 #include "platform/windows/keyboard_hook_backend.h"
 #include "platform/windows/message_window.h"
 #include "platform/windows/mouse_input_sink.h"
-#include "platform/windows/run_key_store.h"
+#include "platform/windows/run_key.h"
 #include "platform/windows/shortcut_service.h"
 #include "platform/windows/thread_launcher.h"
 #include "platform/windows/tray_icon.h"
@@ -33,13 +33,14 @@ int run_windows_program() {
     Win32Clock clock;
     Win32MouseInputSink mouse;
     Win32KeyboardHookBackend keyboard;
-    Win32RunKeyStore run_key;
+    Win32RunKey run_key;
+    zentrivo::RunKeyLauncher sign_in(run_key);
     Win32FileSystem files;
     Win32ThreadLauncher threads;
     WicImageDecoder images;
 
     zentrivo::Platform platform{shell,    shortcuts, tray,  clock,   mouse,
-                                keyboard, run_key,   files, threads, images};
+                                keyboard, sign_in,   files, threads, images};
     return zentrivo::run_application(host, platform);
 }
 

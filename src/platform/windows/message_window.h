@@ -44,5 +44,6 @@ private:
 // Private messages of the program's own windows.
 inline constexpr UINT WM_ZENTRIVO_RUN_TASKS = WM_APP + 1;
 inline constexpr UINT WM_ZENTRIVO_TRAY = WM_APP + 2;
+inline constexpr UINT WM_ZENTRIVO_DRAIN_MAILBOX = WM_APP + 3;
 
 } // namespace zentrivo::windows

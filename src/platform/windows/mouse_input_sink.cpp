@@ -6,31 +6,46 @@
 
 namespace zentrivo::windows {
 
-InjectionResult Win32MouseInputSink::send(const MouseInput& mouse) noexcept {
+Status Win32MouseInputSink::submit(const SendInputMouseEvent& event) noexcept {
     INPUT input{};
     input.type = INPUT_MOUSE;
-    input.mi.dx = mouse.dx;
-    input.mi.dy = mouse.dy;
+    input.mi.dx = event.dx;
+    input.mi.dy = event.dy;
     // The wheel amount is signed; the record carries it in an unsigned field.
-    input.mi.mouseData = static_cast<DWORD>(mouse.data);
-    input.mi.dwFlags = mouse.flags;
+    input.mi.mouseData = static_cast<DWORD>(event.data);
+    input.mi.dwFlags = event.flags;
     input.mi.time = 0;
     input.mi.dwExtraInfo = 0;
 
-    const UINT inserted = SendInput(1, &input, sizeof(INPUT));
-    if (inserted == 1) {
-        return {inserted, 0, {}};
+    if (SendInput(1, &input, sizeof(INPUT)) == 1) {
+        return success();
     }
     const DWORD code = GetLastError();
-    try {
-        return {inserted, code, trimmed_system_message(code)};
-    } catch (...) {
-        // Out of memory while formatting: the code alone still tells what happened.
-        return {inserted, code, {}};
-    }
+    return send_input_failure(trimmed_system_message(code), code);
 }
 
-VirtualDesktop Win32MouseInputSink::virtual_desktop() noexcept {
+Status Win32MouseInputSink::move_to(Point pixel) noexcept {
+    const Result<SendInputMouseEvent> event = absolute_move_event(pixel, system_virtual_desktop());
+    return event ? submit(*event) : event.status();
+}
+
+Status Win32MouseInputSink::move_by(std::int32_t dx, std::int32_t dy) noexcept {
+    return submit(relative_move_event(dx, dy));
+}
+
+Status Win32MouseInputSink::press(MouseButton button) noexcept {
+    return submit(button_event(button, true));
+}
+
+Status Win32MouseInputSink::release(MouseButton button) noexcept {
+    return submit(button_event(button, false));
+}
+
+Status Win32MouseInputSink::turn_wheel(WheelAxis axis, std::int32_t amount) noexcept {
+    return submit(wheel_event(axis, amount));
+}
+
+VirtualDesktop system_virtual_desktop() noexcept {
     return {GetSystemMetrics(SM_XVIRTUALSCREEN), GetSystemMetrics(SM_YVIRTUALSCREEN),
             GetSystemMetrics(SM_CXVIRTUALSCREEN), GetSystemMetrics(SM_CYVIRTUALSCREEN)};
 }

@@ -1,43 +1,27 @@
 #pragma once
 
-#include <atomic>
 #include <functional>
-#include <map>
 #include <memory>
-#include <mutex>
+#include <optional>
 #include <string>
 
+#include "platform/common/main_thread_check.h"
+#include "platform/common/main_thread_mailbox.h"
+#include "platform/common/window_registry.h"
 #include "platform/window_shell.h"
 #include "platform/windows/message_window.h"
-#include "platform/windows/taskbar_guard.h"
-#include "platform/windows/unique_handle.h"
+#include "platform/windows/page_window.h"
 #include "platform/windows/webview2/page_view.h"
 
 namespace zentrivo::windows {
 
-// One page window: its HWND, definition, close handler, icons and (when WebView2 runs) its page.
-class Win32WindowShell;
-
-struct PageWindow {
-    Win32WindowShell* owner = nullptr;
-    WindowDefinition definition;
-    UniqueWindow window;
-    // Written on the main thread whenever the window is shown or hidden; read from any thread.
-    std::atomic<bool> visible{false};
-    std::function<CloseDecision()> close_handler;
-    UniqueIcon big_icon;
-    UniqueIcon small_icon;
-    std::unique_ptr<webview2::PageView> page;
-    // Shown in the window when it has no page (no WebView2 runtime).
-    std::wstring placeholder;
-    // Used by the overlay, the always-on-top window that never takes the focus: it keeps the
-    // taskbar topmost across the overlay's showings.
-    TaskbarGuard taskbar_guard;
-};
-
-// Win32 page windows found by label. The main thread owns the windows; `is_visible`, `hide`,
-// `emit` and `post_to_main` may be called from any thread and never wait for the main thread.
-class Win32WindowShell final : public WindowShell {
+// Win32 page windows found by label. The main thread owns the windows and makes every call but
+// the posting ones. Its parts live in files by job: the shell's window operations
+// (window_shell.cpp), the overlay's window styles (window_shell_overlay.cpp), the pages hosted in
+// the windows (window_shell_pages.cpp), the windows' messages (window_shell_messages.cpp), the
+// posting to the main thread (window_shell_posting.cpp) and the monitor and pointer queries
+// (window_shell_monitors.cpp).
+class Win32WindowShell final : public WindowShell, private MainThreadMailbox::Receiver {
 public:
     explicit Win32WindowShell(MessageWindow& main_window);
     ~Win32WindowShell() override;
@@ -65,6 +49,8 @@ public:
     Result<std::vector<Monitor>> available_monitors() override;
     Status emit(std::string_view event, std::string_view payload_json) override;
     void post_to_main(std::function<void()> task) override;
+    bool post_event(std::string_view event, std::string_view payload_json) noexcept override;
+    void post_request(const MainThreadRequest& request) noexcept override;
     void request_exit(int code) override;
 
     // Set by the application host.
@@ -88,19 +74,19 @@ public:
 private:
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle_message(PageWindow& page, UINT message, WPARAM wparam, LPARAM lparam);
+    LRESULT paint_placeholder(PageWindow& page);
     PageWindow* find(std::string_view label);
-    Status missing(std::string_view label) const;
-    bool on_main_thread() const { return GetCurrentThreadId() == main_thread_; }
     void refresh_visibility(PageWindow& page);
     void destroyed(HWND window);
     void attach_page(PageWindow& page);
+    void deliver_event(std::string_view event, std::string_view payload_json) override;
+    void run_request(const MainThreadRequest& request) override;
+    void drain_mailbox();
 
     MessageWindow& main_window_;
-    const DWORD main_thread_;
-    // Guards the map itself (insertions and removals happen on the main thread); held only for a
-    // lookup, never across a system call that could wait.
-    std::mutex windows_mutex_;
-    std::map<std::string, std::unique_ptr<PageWindow>, std::less<>> windows_;
+    MainThreadCheck main_thread_;
+    MainThreadMailbox mailbox_;
+    WindowRegistry<std::unique_ptr<PageWindow>> windows_;
     webview2::PageViewServices page_services_;
     ComPtr<webview2::ICoreWebView2Environment> environment_;
     std::wstring placeholder_;

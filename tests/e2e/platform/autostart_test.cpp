@@ -1,6 +1,12 @@
 #include <fstream>
+#include <functional>
 #include <gtest/gtest.h>
+#include <linux/capability.h>
 #include <sstream>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include "platform/linux/xdg_autostart.h"
 
@@ -14,6 +20,48 @@ std::string read_text(const std::filesystem::path& path) {
     return text.str();
 }
 
+// Root writes anywhere whatever the modes say; an ordinary user cannot. The calling process
+// gives up that override, as the program running for a user never had it.
+void drop_permission_override() {
+    if (::geteuid() != 0) {
+        return;
+    }
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct data[2] = {};
+    if (::syscall(SYS_capget, &header, data) != 0) {
+        return;
+    }
+    data[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+    (void)::syscall(SYS_capset, &header, data);
+}
+
+// Runs `operation` in a child process without the permission override and gives back its error
+// text, empty when it succeeded.
+std::string error_as_ordinary_user(const std::function<Status()>& operation) {
+    int channel[2];
+    if (::pipe(channel) != 0) {
+        return "pipe failed";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(channel[0]);
+        drop_permission_override();
+        const Status status = operation();
+        const std::string text = status.ok() ? std::string() : status.error();
+        (void)!::write(channel[1], text.data(), text.size());
+        ::_exit(0);
+    }
+    ::close(channel[1]);
+    std::string text;
+    char buffer[512];
+    for (ssize_t n; (n = ::read(channel[0], buffer, sizeof buffer)) > 0;) {
+        text.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(channel[0]);
+    ::waitpid(child, nullptr, 0);
+    return text;
+}
+
 class AutostartTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -21,88 +69,116 @@ protected:
         ASSERT_NE(mkdtemp(pattern), nullptr);
         home = pattern;
     }
-    void TearDown() override { std::filesystem::remove_all(home); }
+    void TearDown() override {
+        std::filesystem::permissions(folder(), std::filesystem::perms::owner_all,
+                                     std::filesystem::perm_options::add, ignored);
+        std::filesystem::remove_all(home);
+    }
+
+    std::filesystem::path folder() const { return home / "autostart"; }
+    std::filesystem::path entry() const { return folder() / "app.zentrivo.desktop.desktop"; }
 
     std::filesystem::path home;
+    std::error_code ignored;
 };
 
-TEST_F(AutostartTest, SetWritesADesktopEntryAndDeleteRemovesIt) {
-    XdgAutostart store(home / "autostart");
-    ASSERT_TRUE(store.open_for_set_value().ok());
-    EXPECT_TRUE(std::filesystem::is_directory(home / "autostart"));
-    ASSERT_TRUE(store.set_string_value("Zentrivo", "\"/opt/My Apps/zentrivo\"").ok());
-    const std::filesystem::path entry_path = home / "autostart" / "app.zentrivo.desktop.desktop";
-    const std::string entry = read_text(entry_path);
-    EXPECT_NE(entry.find("[Desktop Entry]\nType=Application\nName=Zentrivo\n"), std::string::npos);
-    EXPECT_NE(entry.find("\nExec=\"/opt/My Apps/zentrivo\"\n"), std::string::npos);
-
-    EXPECT_TRUE(store.delete_value("Zentrivo").ok());
-    EXPECT_FALSE(std::filesystem::exists(entry_path));
-    store.close();
-}
-
-TEST_F(AutostartTest, TheEarlierEntryNameGoesWhenTheProgramsEntryChanges) {
-    const std::filesystem::path earlier = home / "autostart" / "Zentrivo.desktop";
-    const std::filesystem::path other = home / "autostart" / "Other.desktop";
-    for (const bool enable : {true, false}) {
-        std::filesystem::create_directories(home / "autostart");
-        std::ofstream(earlier) << "[Desktop Entry]\nExec=/old/zentrivo\n";
-        std::ofstream(other) << "[Desktop Entry]\nExec=/usr/bin/other\n";
-        XdgAutostart store(home / "autostart");
-        ASSERT_TRUE(store.open_for_set_value().ok());
-        if (enable) {
-            ASSERT_TRUE(store.set_string_value("Zentrivo", "\"/usr/bin/zentrivo\"").ok());
-        } else {
-            EXPECT_TRUE(store.delete_value("Zentrivo").ok());
-        }
-        EXPECT_FALSE(std::filesystem::exists(earlier)) << enable;
-        EXPECT_TRUE(std::filesystem::exists(other)) << enable;
-        EXPECT_EQ(std::filesystem::exists(home / "autostart" / "app.zentrivo.desktop.desktop"),
-                  enable);
+TEST_F(AutostartTest, EnableWritesAnEntryForTheRunningProgramAndDisableRemovesIt) {
+    XdgAutostart autostart(folder());
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(autostart.enable().ok());
+        const std::string text = read_text(entry());
+        EXPECT_NE(text.find("[Desktop Entry]\nType=Application\nName=Zentrivo\n"),
+                  std::string::npos);
+        EXPECT_NE(text.find("\nExec=\"" + *running_program_path() + "\"\n"), std::string::npos)
+            << text;
+    }
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(autostart.disable().ok());
+        EXPECT_FALSE(std::filesystem::exists(entry()));
     }
 }
 
-TEST_F(AutostartTest, AnAbsentEntryIsReportedAsCodeTwo) {
-    XdgAutostart store(home / "autostart");
-    ASSERT_TRUE(store.open_for_set_value().ok());
-    const SystemError absent = store.delete_value("Tamsoria");
-    EXPECT_EQ(absent.code, 2u);
-    EXPECT_EQ(absent.message, "No such file or directory");
+TEST_F(AutostartTest, DisablingWithoutAnAutostartFolderChangesNothing) {
+    XdgAutostart autostart(folder());
+    EXPECT_TRUE(autostart.disable().ok());
+    EXPECT_FALSE(std::filesystem::exists(folder()));
 }
 
-TEST_F(AutostartTest, ExecQuotingKeepsOddPathsOneArgument) {
+TEST_F(AutostartTest, EntriesOfEarlierBuildsGoAndOtherProgramsStay) {
+    const std::vector<std::string> earlier = {"Zentrivo.desktop", "Tamsoria.desktop",
+                                              "Ostravel.desktop"};
+    for (const bool enable : {true, false}) {
+        std::filesystem::create_directories(folder());
+        for (const std::string& name : earlier) {
+            std::ofstream(folder() / name) << "[Desktop Entry]\nExec=/old/zentrivo\n";
+        }
+        std::ofstream(folder() / "Other.desktop") << "[Desktop Entry]\nExec=/usr/bin/other\n";
+        XdgAutostart autostart(folder());
+        ASSERT_TRUE(enable ? autostart.enable().ok() : autostart.disable().ok());
+        for (const std::string& name : earlier) {
+            EXPECT_FALSE(std::filesystem::exists(folder() / name)) << name << " " << enable;
+        }
+        EXPECT_TRUE(std::filesystem::exists(folder() / "Other.desktop")) << enable;
+        EXPECT_EQ(std::filesystem::exists(entry()), enable);
+    }
+}
+
+// The user learns which file could not be changed and the system's reason, in the system's own
+// words: nothing of the Windows registry's wording or codes.
+TEST_F(AutostartTest, FailuresNameTheEntryFileAndTheSystemsReason) {
     struct Case {
-        const char* data;
+        const char* name;
+        std::filesystem::path folder;
+        std::function<void()> prepare;
+        bool enable;
+        std::string reason;
+    };
+    const auto unwritable = [&](bool holding_the_entry) {
+        std::filesystem::create_directories(folder());
+        std::filesystem::permissions(folder(), std::filesystem::perms(0755));
+        if (holding_the_entry) {
+            std::ofstream(entry()) << "[Desktop Entry]\n";
+        }
+        std::filesystem::permissions(folder(), std::filesystem::perms(0555));
+    };
+    const Case cases[] = {
+        {"unwritable folder, enable", folder(), [&] { unwritable(false); }, true,
+         "Permission denied"},
+        {"unwritable folder holding the entry, disable", folder(), [&] { unwritable(true); }, false,
+         "Permission denied"},
+        {"a file where the folder's parent should be, enable", home / "config" / "autostart",
+         [&] { std::ofstream(home / "config") << "x"; }, true, "Not a directory"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.prepare();
+        const std::string error = error_as_ordinary_user([&] {
+            XdgAutostart autostart(c.folder);
+            return c.enable ? autostart.enable() : autostart.disable();
+        });
+        EXPECT_EQ(error, "Unable to update the sign-in autostart file " +
+                             (c.folder / "app.zentrivo.desktop.desktop").string() + ": " +
+                             c.reason);
+    }
+}
+
+TEST(AutostartEntry, ExecQuotingKeepsOddPathsOneArgument) {
+    struct Case {
+        const char* path;
         const char* exec;
     };
     for (const Case& c : {
-             Case{"\"/usr/bin/zentrivo\"", "Exec=\"/usr/bin/zentrivo\"\n"},
              Case{"/usr/bin/zentrivo", "Exec=\"/usr/bin/zentrivo\"\n"},
-             Case{"\"/home/a$b/100%/z\"", "Exec=\"/home/a\\\\$b/100%%/z\"\n"},
-             Case{"\"/x/say \"hi\"/z\"", "Exec=\"/x/say \\\\\"hi\\\\\"/z\"\n"},
-             Case{"\"/x/back\\slash\"", "Exec=\"/x/back\\\\\\\\slash\"\n"},
+             Case{"/opt/My Apps/zentrivo", "Exec=\"/opt/My Apps/zentrivo\"\n"},
+             Case{"/home/a$b/100%/z", "Exec=\"/home/a\\\\$b/100%%/z\"\n"},
+             Case{"/x/say \"hi\"/z", "Exec=\"/x/say \\\\\"hi\\\\\"/z\"\n"},
+             Case{"/x/back\\slash", "Exec=\"/x/back\\\\\\\\slash\"\n"},
          }) {
-        const std::optional<std::string> entry = autostart_entry_text(c.data);
-        ASSERT_TRUE(entry.has_value()) << c.data;
+        const std::optional<std::string> entry = autostart_entry_text(c.path);
+        ASSERT_TRUE(entry.has_value()) << c.path;
         EXPECT_NE(entry->find(c.exec), std::string::npos) << *entry;
     }
-    EXPECT_EQ(autostart_entry_text("\"/x/new\nline\""), std::nullopt);
-}
-
-TEST_F(AutostartTest, NamesThatAreNotPlainFileNamesAreRefused) {
-    XdgAutostart store(home / "autostart");
-    ASSERT_TRUE(store.open_for_set_value().ok());
-    EXPECT_EQ(store.set_string_value("../escape", "\"/bin/true\"").code, 22u);
-    EXPECT_EQ(store.delete_value("").code, 22u);
-    EXPECT_FALSE(std::filesystem::exists(home / "escape.desktop"));
-}
-
-TEST_F(AutostartTest, AFolderThatCannotBeCreatedIsAnError) {
-    std::ofstream(home / "file") << "x";
-    XdgAutostart store(home / "file" / "autostart");
-    const SystemError refused = store.open_for_set_value();
-    EXPECT_NE(refused.code, 0u);
-    EXPECT_FALSE(refused.message.empty());
+    EXPECT_EQ(autostart_entry_text("/x/new\nline"), std::nullopt);
 }
 
 TEST_F(AutostartTest, AReplacedProgramIsNamedByItsPathWithoutTheDeletedMark) {
@@ -124,8 +200,7 @@ TEST_F(AutostartTest, AReplacedProgramIsNamedByItsPathWithoutTheDeletedMark) {
 }
 
 TEST(AutostartExecutable, PathIsTheRunningProgram) {
-    XdgAutostart store;
-    const Result<std::string> path = store.executable_path();
+    const Result<std::string> path = running_program_path();
     ASSERT_TRUE(path.ok());
     EXPECT_TRUE(path->ends_with("zentrivo_linux_platform_tests")) << *path;
 }

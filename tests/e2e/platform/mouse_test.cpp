@@ -1,5 +1,7 @@
-#include <cmath>
+#include <cstdlib>
 #include <gtest/gtest.h>
+
+#include "platform/linux/x11_api.h"
 
 #include "platform/linux/mouse_event_mapping.h"
 #include "platform/linux/xtest_mouse.h"
@@ -8,83 +10,44 @@
 namespace zentrivo::linux_desktop {
 namespace {
 
-// Windows' normalisation of a pixel over the virtual desktop, as the core computes it.
-std::int32_t normalise(std::int32_t pixel, std::int32_t origin, std::int32_t extent) {
-    return static_cast<std::int32_t>(std::lround((pixel - origin) * 65535.0 / (extent - 1)));
-}
-
-TEST(MouseEventMapping, AbsoluteCoordinatesLandOnThePixelTheCoreNormalised) {
-    struct Desktop {
-        std::int32_t origin, extent;
-    };
-    for (const Desktop desktop : {Desktop{0, 1920}, Desktop{0, 1080}, Desktop{-1920, 3840},
-                                  Desktop{0, 7680}, Desktop{0, 2}}) {
-        for (std::int32_t pixel = desktop.origin; pixel < desktop.origin + desktop.extent;
-             pixel += std::max(1, desktop.extent / 97)) {
-            EXPECT_EQ(denormalise(normalise(pixel, desktop.origin, desktop.extent), desktop.origin,
-                                  desktop.extent),
-                      pixel)
-                << "desktop " << desktop.origin << "+" << desktop.extent;
-        }
-    }
-    EXPECT_EQ(denormalise(70000, 0, 1920), 1919);
-    EXPECT_EQ(denormalise(-5, 0, 1920), 0);
-}
-
 TEST(MouseEventMapping, CoordinatesAreClampedToTheSixteenBitWireRange) {
     EXPECT_EQ(clamp_to_wire(40000), 32767);
     EXPECT_EQ(clamp_to_wire(-40000), -32768);
     EXPECT_EQ(clamp_to_wire(123), 123);
-    MouseEventMapper mapper;
-    const auto actions = mapper.map({mouse_flags::move, 30000, -30000, 0}, {}, {10000, -10000});
-    ASSERT_EQ(actions.size(), 1u);
-    EXPECT_EQ(actions[0].position, (Point{32767, -32768}));
-}
-
-std::vector<unsigned> wheel_buttons(MouseEventMapper& mapper, std::uint32_t flag,
-                                    std::int32_t amount) {
-    std::vector<unsigned> presses;
-    for (const XPointerAction& action : mapper.map({flag, 0, 0, amount}, {}, {})) {
-        if (action.press) {
-            presses.push_back(action.button);
-        }
-    }
-    return presses;
 }
 
 TEST(MouseEventMapping, WheelNotchesBecomeButtonsAndPartsOfANotchAreKept) {
-    using Buttons = std::vector<unsigned>;
-    MouseEventMapper mapper;
-    EXPECT_EQ(wheel_buttons(mapper, mouse_flags::wheel, 240), (Buttons{4, 4}));
-    EXPECT_EQ(wheel_buttons(mapper, mouse_flags::wheel, -120), (Buttons{5}));
-    EXPECT_EQ(wheel_buttons(mapper, mouse_flags::hwheel, 120), (Buttons{7}));
-    EXPECT_EQ(wheel_buttons(mapper, mouse_flags::hwheel, -360), (Buttons{6, 6, 6}));
-    EXPECT_EQ(wheel_buttons(mapper, mouse_flags::wheel, 60), Buttons{});
-    EXPECT_EQ(wheel_buttons(mapper, mouse_flags::hwheel, 60), Buttons{});
-    EXPECT_EQ(wheel_buttons(mapper, mouse_flags::wheel, 60), (Buttons{4}));
-    EXPECT_EQ(wheel_buttons(mapper, mouse_flags::wheel, -100), Buttons{});
-    EXPECT_EQ(wheel_buttons(mapper, mouse_flags::wheel, -20), (Buttons{5}));
-}
-
-TEST(MouseEventMapping, ButtonFlagsFollowTheMoveInWindowsOrder) {
-    MouseEventMapper mapper;
-    const auto actions = mapper.map(
-        {mouse_flags::move | mouse_flags::left_down | mouse_flags::left_up, 5, 6, 0}, {}, {1, 1});
-    ASSERT_EQ(actions.size(), 3u);
-    EXPECT_EQ(actions[0].position, (Point{6, 7}));
-    EXPECT_EQ(actions[1], (XPointerAction{XPointerAction::Kind::button, {}, 1, true}));
-    EXPECT_EQ(actions[2], (XPointerAction{XPointerAction::Kind::button, {}, 1, false}));
+    struct Turn {
+        WheelAxis axis;
+        std::int32_t amount;
+        WheelClicks clicks;
+    };
+    constexpr WheelAxis V = WheelAxis::vertical;
+    constexpr WheelAxis H = WheelAxis::horizontal;
+    // In order, on one wheel: each line sees what the lines above kept of a notch.
+    const Turn turns[] = {
+        {V, 240, {4, 2}}, {V, -120, {5, 1}},       {H, 120, {7, 1}}, {H, -360, {6, 3}},
+        {V, 60, {0, 0}},  {H, 60, {0, 0}},         {V, 60, {4, 1}},  {V, -100, {0, 0}},
+        {V, -20, {5, 1}}, {V, 1200000, {4, 1000}},
+    };
+    WheelNotches wheel;
+    for (const Turn& turn : turns) {
+        SCOPED_TRACE(::testing::Message() << static_cast<int>(turn.axis) << " " << turn.amount);
+        const WheelClicks clicks = wheel.turn(turn.axis, turn.amount);
+        EXPECT_EQ(clicks.count, turn.clicks.count);
+        if (turn.clicks.count != 0) {
+            EXPECT_EQ(clicks.button, turn.clicks.button);
+        }
+    }
 }
 
 class XTestMouseTest : public ::testing::Test {
 protected:
-    void move_to(int x, int y) {
-        const VirtualDesktop desktop = mouse.virtual_desktop();
-        const InjectionResult result =
-            mouse.send({mouse_flags::move | mouse_flags::absolute | mouse_flags::virtual_desk,
-                        normalise(x, desktop.left, desktop.width),
-                        normalise(y, desktop.top, desktop.height), 0});
-        ASSERT_EQ(result.inserted, 1u) << result.error_message;
+    void SetUp() override {
+        const DisplayPtr display(XOpenDisplay(nullptr));
+        ASSERT_NE(display, nullptr);
+        width = DisplayWidth(display.get(), DefaultScreen(display.get()));
+        height = DisplayHeight(display.get(), DefaultScreen(display.get()));
     }
     Point pointer() {
         int x = 0, y = 0;
@@ -95,41 +58,69 @@ protected:
     testing::RecordingWindow window;
     testing::FakeKeyboard keyboard;
     XTestMouse mouse;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
 };
 
-TEST_F(XTestMouseTest, VirtualDesktopIsTheRootWindow) {
-    const VirtualDesktop desktop = mouse.virtual_desktop();
-    EXPECT_EQ(desktop.left, 0);
-    EXPECT_EQ(desktop.top, 0);
-    EXPECT_EQ(desktop.width, 1920);
-    EXPECT_EQ(desktop.height, 1080);
+// Points go to the server as the pixels they are. Every column along a row and every row along
+// a column are tried, odd ones and both edges included, on whatever screen the test runs on (the
+// suite runs once more on a wide screen of odd size, like two monitors side by side).
+TEST_F(XTestMouseTest, MovesToAPointLandOnEveryPixelTried) {
+    std::vector<Point> tried;
+    for (std::int32_t x = 0; x < width; ++x) {
+        tried.push_back({x, (height / 3) | 1});
+    }
+    for (std::int32_t y = 0; y < height; ++y) {
+        tried.push_back({width - 1, y});
+        tried.push_back({(width / 2) | 1, y});
+    }
+    std::vector<std::string> missed;
+    for (const Point pixel : tried) {
+        ASSERT_TRUE(mouse.move_to(pixel).ok());
+        if (const Point landed = pointer(); landed != pixel) {
+            missed.push_back(std::to_string(pixel.x) + "," + std::to_string(pixel.y) + " -> " +
+                             std::to_string(landed.x) + "," + std::to_string(landed.y));
+        }
+    }
+    EXPECT_EQ(missed, std::vector<std::string>{}) << width << "x" << height;
 }
 
-TEST_F(XTestMouseTest, AbsoluteAndRelativeMovesLandOnExactPixels) {
-    move_to(778, 390);
-    EXPECT_EQ(pointer(), (Point{778, 390}));
-    move_to(1919, 1079);
-    EXPECT_EQ(pointer(), (Point{1919, 1079}));
-    move_to(0, 0);
-    EXPECT_EQ(pointer(), (Point{0, 0}));
-    move_to(500, 500);
-    ASSERT_EQ(mouse.send({mouse_flags::move, 37, -12, 0}).inserted, 1u);
+TEST_F(XTestMouseTest, PointsBeyondTheScreenStopAtItsEdgeWithoutWrappingAround) {
+    const struct {
+        Point pixel;
+        Point landed;
+    } cases[] = {
+        {{-50, 5}, {0, 5}},
+        {{5, height + 100}, {5, height - 1}},
+        {{100000, -100000}, {width - 1, 0}},
+        {{-2147483647 - 1, 2147483647}, {0, height - 1}},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(mouse.move_to(c.pixel).ok());
+        EXPECT_EQ(pointer(), c.landed) << c.pixel.x << "," << c.pixel.y;
+    }
+}
+
+TEST_F(XTestMouseTest, RelativeMovesAddUpExactly) {
+    ASSERT_TRUE(mouse.move_to({500, 500}).ok());
+    ASSERT_TRUE(mouse.move_by(37, -12).ok());
     EXPECT_EQ(pointer(), (Point{537, 488}));
     // Many small steps add up exactly: no acceleration.
     for (int i = 0; i < 20; ++i) {
-        ASSERT_EQ(mouse.send({mouse_flags::move, 3, 2, 0}).inserted, 1u);
+        ASSERT_TRUE(mouse.move_by(3, 2).ok());
     }
     EXPECT_EQ(pointer(), (Point{597, 528}));
 }
 
 TEST_F(XTestMouseTest, ClicksAndWheelReachTheWindowUnderThePointer) {
-    move_to(778, 390);
+    ASSERT_TRUE(mouse.move_to({778, 390}).ok());
     window.collect();
-    ASSERT_EQ(mouse.send({mouse_flags::left_down, 0, 0, 0}).inserted, 1u);
-    ASSERT_EQ(mouse.send({mouse_flags::left_up, 0, 0, 0}).inserted, 1u);
-    ASSERT_EQ(mouse.send({mouse_flags::right_down | mouse_flags::right_up, 0, 0, 0}).inserted, 1u);
-    ASSERT_EQ(mouse.send({mouse_flags::wheel, 0, 0, -240}).inserted, 1u);
-    ASSERT_EQ(mouse.send({mouse_flags::hwheel, 0, 0, 120}).inserted, 1u);
+    ASSERT_TRUE(mouse.press(MouseButton::left).ok());
+    ASSERT_TRUE(mouse.release(MouseButton::left).ok());
+    ASSERT_TRUE(mouse.press(MouseButton::right).ok());
+    ASSERT_TRUE(mouse.release(MouseButton::right).ok());
+    ASSERT_TRUE(mouse.turn_wheel(WheelAxis::vertical, -240).ok());
+    ASSERT_TRUE(mouse.turn_wheel(WheelAxis::horizontal, 120).ok());
     EXPECT_EQ(window.collect(), (std::vector<std::string>{
                                     "button press 1 at 778 390",
                                     "button release 1 at 778 390",
@@ -142,6 +133,17 @@ TEST_F(XTestMouseTest, ClicksAndWheelReachTheWindowUnderThePointer) {
                                     "button press 7 at 778 390",
                                     "button release 7 at 778 390",
                                 }));
+}
+
+TEST(XTestMouseWithoutAServer, EveryEventIsRefusedWithTheReason) {
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    // A display number nothing listens on.
+    ::setenv("DISPLAY", ":32700", 1);
+    XTestMouse mouse;
+    const Status refused = mouse.press(MouseButton::left);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "SendInput failed: Unable to open the X display (os error 111)");
 }
 
 } // namespace

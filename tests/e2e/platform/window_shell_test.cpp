@@ -31,6 +31,9 @@ report("ready", true);
 
 class WindowShellTest : public ::testing::Test {
 protected:
+    // A request the main thread runs: hides the window of that label, if there is one.
+    static void hide_window(const char* const& label) { (void)shell_->hide(label); }
+
     static void SetUpTestSuite() {
         ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
         shell_ = new GtkWindowShell();
@@ -144,9 +147,28 @@ TEST_F(WindowShellTest, WindowsAreFoundByLabelAndPlacedInPhysicalPixels) {
     EXPECT_EQ(shell_->inner_size("overlay").value(), (Size{1920, 1080}));
     EXPECT_EQ(shell_->is_visible("overlay").value(), true);
 
-    // From another thread the hide is handed to the main thread.
-    std::thread([] { EXPECT_TRUE(shell_->hide("overlay").ok()); }).join();
+    // Another thread posts the hide; the main thread does it at its next turn.
+    std::thread([] {
+        shell_->post_request(MainThreadRequest::make(&hide_window, "overlay"));
+    }).join();
+    EXPECT_TRUE(shell_->is_visible("overlay").value()) << "nothing happens off the main thread";
     EXPECT_TRUE(wait_for([] { return !shell_->is_visible("overlay").value(); }));
+}
+
+TEST_F(WindowShellTest, EventsPostedFromAnotherThreadReachEveryPage) {
+    ASSERT_TRUE(wait_for([] { return has_report("probe:ready") && has_report("overlay:ready"); },
+                         std::chrono::seconds(20)));
+    std::thread([] {
+        for (const char* payload : {"11", "12", "13"}) {
+            EXPECT_TRUE(shell_->post_event("ping", payload));
+        }
+    }).join();
+    // Each page reports every ping; the last one it reports is the last one posted.
+    const auto last_arrived = [](const char* page) {
+        return has_report(page) && report(page)["payload"] == 13;
+    };
+    EXPECT_TRUE(
+        wait_for([&] { return last_arrived("probe:ping") && last_arrived("overlay:ping"); }));
 }
 
 TEST_F(WindowShellTest, MonitorsAndPointerComeFromTheServer) {
@@ -186,15 +208,14 @@ TEST_F(WindowShellTest, CloseRequestsAskTheHandler) {
     EXPECT_EQ(exit_code_, -1);
 }
 
-// The keyboard hook thread hides, asks and emits while the main thread may be re-creating a
+// The keyboard hook thread posts hides and events while the main thread may be re-creating a
 // window (the settings window is, on request); run under ThreadSanitizer this shows any race.
-TEST_F(WindowShellTest, OtherThreadsMayHideAskAndEmitWhileTheMainThreadRecreatesAWindow) {
+TEST_F(WindowShellTest, AnotherThreadMayPostHidesAndEventsWhileTheMainThreadRecreatesAWindow) {
     std::atomic<bool> done{false};
     std::thread hook_thread([&done] {
         while (!done) {
-            (void)shell_->is_visible("again");
-            (void)shell_->hide("again");
-            (void)shell_->emit("noise", "0");
+            shell_->post_request(MainThreadRequest::make(&hide_window, "again"));
+            (void)shell_->post_event("noise", "0");
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });

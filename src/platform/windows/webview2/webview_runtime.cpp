@@ -4,7 +4,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/windows/run_key_store.h"
+#include "platform/windows/executable_path.h"
 #include "platform/windows/system_error.h"
 #include "platform/windows/text_encoding.h"
 #include "platform/windows/webview2/com_callback.h"

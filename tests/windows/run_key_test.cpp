@@ -1,10 +1,12 @@
-#include "platform/windows/run_key_store.h"
+#include "platform/windows/run_key.h"
 
 #include <aclapi.h>
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
+#include "platform/windows/executable_path.h"
+#include "platform/windows/system_error.h"
 #include "platform/windows/text_encoding.h"
 
 namespace zentrivo::windows {
@@ -27,7 +29,7 @@ std::optional<std::pair<DWORD, std::vector<BYTE>>> read_value(const wchar_t* pat
     return std::make_pair(type, data);
 }
 
-class RunKeyStoreTest : public ::testing::Test {
+class RunKeyTest : public ::testing::Test {
 protected:
     void SetUp() override {
         RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\ZentrivoTests");
@@ -39,10 +41,28 @@ protected:
     }
     void TearDown() override { RegDeleteTreeW(HKEY_CURRENT_USER, L"Software\\ZentrivoTests"); }
 
-    Win32RunKeyStore store{HKEY_CURRENT_USER, test_key_path};
+    // A DACL that grants the user reading only: opening for KEY_SET_VALUE must be refused.
+    static void forbid_setting_values() {
+        HKEY key = nullptr;
+        ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, test_key_path, 0, WRITE_DAC, &key), 0);
+        EXPLICIT_ACCESSW read_only{};
+        BuildExplicitAccessWithNameW(&read_only, const_cast<wchar_t*>(L"CURRENT_USER"), KEY_READ,
+                                     SET_ACCESS, NO_INHERITANCE);
+        PACL acl = nullptr;
+        ASSERT_EQ(SetEntriesInAclW(1, &read_only, nullptr, &acl),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        ASSERT_EQ(SetSecurityInfo(key, SE_REGISTRY_KEY,
+                                  DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
+                                  nullptr, nullptr, acl, nullptr),
+                  static_cast<DWORD>(ERROR_SUCCESS));
+        LocalFree(acl);
+        RegCloseKey(key);
+    }
+
+    Win32RunKey store{HKEY_CURRENT_USER, test_key_path};
 };
 
-TEST_F(RunKeyStoreTest, WritesAQuotedPathAsUtf16StringWithItsTerminator) {
+TEST_F(RunKeyTest, WritesAQuotedPathAsUtf16StringWithItsTerminator) {
     ASSERT_TRUE(store.open_for_set_value().ok());
     const std::string data = "\"C:\\Program Files\\Zentr\xC3\xAFvo\\zentrivo.exe\"";
     ASSERT_TRUE(store.set_string_value("Zentrivo", data).ok());
@@ -58,7 +78,7 @@ TEST_F(RunKeyStoreTest, WritesAQuotedPathAsUtf16StringWithItsTerminator) {
     EXPECT_EQ(stored, expected + L'\0');
 }
 
-TEST_F(RunKeyStoreTest, DeletesPresentValuesAndReportsAbsentOnesAsCodeTwo) {
+TEST_F(RunKeyTest, DeletesPresentValuesAndReportsAbsentOnesAsCodeTwo) {
     HKEY key = nullptr;
     ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, test_key_path, 0, KEY_SET_VALUE, &key), 0);
     for (const wchar_t* legacy : {L"Tamsoria", L"Ostravel", L"Zentrivo"}) {
@@ -70,7 +90,7 @@ TEST_F(RunKeyStoreTest, DeletesPresentValuesAndReportsAbsentOnesAsCodeTwo) {
     for (const char* name : {"Tamsoria", "Ostravel", "Zentrivo"}) {
         EXPECT_TRUE(store.delete_value(name).ok()) << name;
     }
-    const SystemError absent = store.delete_value("Zentrivo");
+    const RegistryError absent = store.delete_value("Zentrivo");
     EXPECT_EQ(absent.code, 2u);
     EXPECT_FALSE(absent.message.empty());
     store.close();
@@ -79,42 +99,47 @@ TEST_F(RunKeyStoreTest, DeletesPresentValuesAndReportsAbsentOnesAsCodeTwo) {
     }
 }
 
-TEST_F(RunKeyStoreTest, KeyThatForbidsSettingValuesGivesAccessDenied) {
-    // A DACL that grants the user reading only: opening for KEY_SET_VALUE must be refused.
-    HKEY key = nullptr;
-    ASSERT_EQ(RegOpenKeyExW(HKEY_CURRENT_USER, test_key_path, 0, WRITE_DAC, &key), 0);
-    EXPLICIT_ACCESSW read_only{};
-    BuildExplicitAccessWithNameW(&read_only, const_cast<wchar_t*>(L"CURRENT_USER"), KEY_READ,
-                                 SET_ACCESS, NO_INHERITANCE);
-    PACL acl = nullptr;
-    ASSERT_EQ(SetEntriesInAclW(1, &read_only, nullptr, &acl), static_cast<DWORD>(ERROR_SUCCESS));
-    ASSERT_EQ(SetSecurityInfo(key, SE_REGISTRY_KEY,
-                              DACL_SECURITY_INFORMATION | PROTECTED_DACL_SECURITY_INFORMATION,
-                              nullptr, nullptr, acl, nullptr),
-              static_cast<DWORD>(ERROR_SUCCESS));
-    LocalFree(acl);
-    RegCloseKey(key);
-
-    const SystemError denied = store.open_for_set_value();
+TEST_F(RunKeyTest, KeyThatForbidsSettingValuesGivesAccessDenied) {
+    forbid_setting_values();
+    const RegistryError denied = store.open_for_set_value();
     EXPECT_EQ(denied.code, 5u);
     EXPECT_FALSE(denied.message.empty());
     // Writing without an open key fails instead of writing somewhere else.
     EXPECT_FALSE(store.set_string_value("Zentrivo", "x").ok());
 }
 
-TEST_F(RunKeyStoreTest, MissingKeyIsReportedWithTheSystemCode) {
-    Win32RunKeyStore missing{HKEY_CURRENT_USER, L"Software\\ZentrivoTests\\Absent"};
+TEST_F(RunKeyTest, TheLauncherWritesTheRunValueAndWordsARefusalWithTheHresult) {
+    RunKeyLauncher launcher(store);
+    ASSERT_TRUE(launcher.enable().ok());
+    const auto value = read_value(test_key_path, L"Zentrivo");
+    ASSERT_TRUE(value.has_value());
+    const std::wstring quoted = L"\"" + running_executable_path() + L"\"";
+    EXPECT_EQ(std::wstring(reinterpret_cast<const wchar_t*>(value->second.data())), quoted);
+    ASSERT_TRUE(launcher.disable().ok());
+    EXPECT_FALSE(read_value(test_key_path, L"Zentrivo").has_value());
+
+    forbid_setting_values();
+    for (const Status& refused : {launcher.enable(), launcher.disable()}) {
+        ASSERT_FALSE(refused.ok());
+        EXPECT_EQ(refused.error(), "Unable to update Windows startup setting: " +
+                                       trimmed_system_message(ERROR_ACCESS_DENIED) +
+                                       " (0x80070005)");
+    }
+}
+
+TEST_F(RunKeyTest, MissingKeyIsReportedWithTheSystemCode) {
+    Win32RunKey missing{HKEY_CURRENT_USER, L"Software\\ZentrivoTests\\Absent"};
     EXPECT_EQ(missing.open_for_set_value().code, 2u);
 }
 
-TEST(RunKeyStore, RealRunKeyOpensForSettingValues) {
-    Win32RunKeyStore store;
+TEST(RunKey, RealRunKeyOpensForSettingValues) {
+    Win32RunKey store;
     EXPECT_TRUE(store.open_for_set_value().ok());
     store.close();
 }
 
-TEST(RunKeyStore, ExecutablePathNamesThisProgram) {
-    Win32RunKeyStore store;
+TEST(RunKey, ExecutablePathNamesThisProgram) {
+    Win32RunKey store;
     const Result<std::string> path = store.executable_path();
     ASSERT_TRUE(path.ok()) << path.error();
     EXPECT_NE(path.value().find("zentrivo_windows_services_tests.exe"), std::string::npos)
