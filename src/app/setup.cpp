@@ -1,13 +1,13 @@
 #include "app/setup.h"
 
+#include "app/apply_config.h"
 #include "app/embedded_config.h"
+#include "app/hook_thread.h"
 #include "app/launch_at_sign_in.h"
 #include "app/settings_window.h"
 #include "app/tray.h"
-#include "config/apply_config.h"
 #include "config/config.h"
 #include "hook/activation_shortcut.h"
-#include "hook/hook_thread.h"
 #include "overlay/overlay_window.h"
 
 namespace zentrivo {

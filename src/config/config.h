@@ -5,8 +5,8 @@
 #include <filesystem>
 #include <string>
 
-#include "app/app_handle.h"
 #include "config/config_fields.h"
+#include "core/app_handle.h"
 #include "platform/status.h"
 
 namespace zentrivo {

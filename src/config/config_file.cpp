@@ -1,9 +1,9 @@
 #include <string>
 
-#include "app/embedded_config.h"
 #include "config/config.h"
 #include "config/config_reader.h"
 #include "config/config_writer.h"
+#include "core/product_identity.h"
 
 namespace zentrivo {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_state.h"
 #include "hook/hook_actions.h"
+#include "hook/hook_flags.h"
 #include "hook/hook_state.h"
 #include "platform/clock.h"
 #include "platform/keyboard_hook.h"
@@ -12,14 +12,14 @@ namespace zentrivo {
 // and hands it to the key processing, whose state it owns for the life of the hook.
 class HookKeyHandler final : public KeyEventHandler {
 public:
-    HookKeyHandler(AppState& flags, Clock& clock, HookActions& actions)
+    HookKeyHandler(HookFlags flags, Clock& clock, HookActions& actions)
         : flags_(flags), clock_(clock), actions_(actions) {}
 
     KeyDecision on_key_event(KeyMessage message, std::uint32_t virtual_key) noexcept override;
 
 private:
     HookState state_;
-    AppState& flags_;
+    HookFlags flags_;
     Clock& clock_;
     HookActions& actions_;
 };

@@ -57,7 +57,7 @@ void track_modifiers(HookState& state, const CountedEvent& event) noexcept {
 
 // Flips the switch with a read-modify-write so no concurrent writer's change is lost; answers
 // the new value.
-bool flip_emergency_disabled(AppState& flags) noexcept {
+bool flip_emergency_disabled(HookFlags flags) noexcept {
     bool previous = flags.emergency_disabled.load();
     while (!flags.emergency_disabled.compare_exchange_weak(previous, !previous)) {
     }

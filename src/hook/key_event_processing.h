@@ -2,17 +2,17 @@
 
 #include <cstdint>
 
-#include "app/app_state.h"
 #include "hook/hook_actions.h"
+#include "hook/hook_flags.h"
 #include "hook/hook_state.h"
 #include "platform/clock.h"
 #include "platform/keyboard_hook.h"
 
 namespace zentrivo {
 
-// What one key event is processed against: the process's flags and the way out to the program.
+// What one key event is processed against: the flags it reads and the way out to the program.
 struct HookEnvironment {
-    AppState& flags;
+    HookFlags flags;
     HookActions& actions;
 };
 

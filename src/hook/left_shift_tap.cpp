@@ -17,7 +17,7 @@ void spoil_pending_left_shift(HookState& state) noexcept {
     }
 }
 
-bool left_shift_released(HookState& state, const AppState& flags, Milliseconds now) noexcept {
+bool left_shift_released(HookState& state, HookFlags flags, Milliseconds now) noexcept {
     if (!state.left_shift_pressed_at) {
         return false;
     }

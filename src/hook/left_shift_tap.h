@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/app_state.h"
+#include "hook/hook_flags.h"
 #include "hook/hook_state.h"
 #include "platform/clock.h"
 
@@ -16,6 +16,6 @@ void left_shift_pressed(HookState& state, Milliseconds now) noexcept;
 void spoil_pending_left_shift(HookState& state) noexcept;
 // Ends the pending press; true when the tap should open the overlay. The flags are read now, so
 // a change of settings between press and release counts.
-bool left_shift_released(HookState& state, const AppState& flags, Milliseconds now) noexcept;
+bool left_shift_released(HookState& state, HookFlags flags, Milliseconds now) noexcept;
 
 } // namespace zentrivo

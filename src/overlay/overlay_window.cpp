@@ -1,8 +1,8 @@
 #include "overlay/overlay_window.h"
 
-#include "app/embedded_config.h"
-#include "commands/event_names.h"
 #include "config/config.h"
+#include "core/event_names.h"
+#include "core/window_labels.h"
 #include "overlay/monitor_placement.h"
 #include "pointer/mouse_actions.h"
 

@@ -1,9 +1,7 @@
 #pragma once
 
 #include <cstdint>
-#include <string_view>
 
-#include "app/app_handle.h"
 #include "platform/mouse_input.h"
 #include "platform/status.h"
 
@@ -21,10 +19,5 @@ Status move_pointer_relative(MouseInputSink& sink, std::int32_t dx, std::int32_t
 // Wheel input at the pointer: vertical positive scrolls up, horizontal positive scrolls right.
 // A refused vertical event skips the horizontal one.
 Status scroll_wheel(MouseInputSink& sink, std::int32_t vertical, std::int32_t horizontal);
-
-// Free cursor actions and scrolls hide the overlay so the input reaches the window beneath, then
-// re-enter free cursor mode.
-Status perform_free_mouse_action(AppHandle app, std::string_view action_text);
-Status scroll_free(AppHandle app, std::int32_t vertical, std::int32_t horizontal);
 
 } // namespace zentrivo

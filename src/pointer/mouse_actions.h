@@ -4,7 +4,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/app_handle.h"
+#include "core/app_handle.h"
 #include "platform/mouse_input.h"
 #include "platform/status.h"
 

@@ -1,4 +1,4 @@
-#include "config/apply_config.h"
+#include "app/apply_config.h"
 
 #include <functional>
 #include <map>

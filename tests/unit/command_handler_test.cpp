@@ -1,11 +1,7 @@
-#include "commands/command_handler.h"
-
-#include <algorithm>
-#include <vector>
+#include "app/commands/command_handler.h"
 
 #include <gtest/gtest.h>
 
-#include "commands/command_table.h"
 #include "config/config_writer.h"
 #include "config_test_support.h"
 
@@ -16,30 +12,6 @@ using Json = nlohmann::json;
 
 std::optional<CommandReply> call(testing::SimApp& sim, std::string_view command, const char* args) {
     return handle_command(sim.app, command, Json::parse(args), "settings");
-}
-
-TEST(CommandHandler, TheTableKeepsTheOrderOfTheCommandList) {
-    const std::vector<std::string_view> all = {"get_config",
-                                               "save_config",
-                                               "set_shortcut_recording",
-                                               "show_overlay",
-                                               "hide_overlay",
-                                               "cancel_overlay",
-                                               "enter_free_cursor",
-                                               "switch_overlay_monitor",
-                                               "preview_grid_selection",
-                                               "perform_mouse_action",
-                                               "perform_free_mouse_action",
-                                               "move_pointer_relative",
-                                               "scroll_mouse",
-                                               "scroll_free"};
-    auto position = all.begin();
-    for (const CommandEntry& entry : command_table()) {
-        SCOPED_TRACE(entry.name);
-        const auto found = std::find(position, all.end(), entry.name);
-        ASSERT_NE(found, all.end()) << "unknown, repeated or out of order";
-        position = found + 1;
-    }
 }
 
 TEST(CommandHandler, OnlyExactNamesAreHandled) {

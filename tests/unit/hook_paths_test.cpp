@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "hook/activation_shortcut.h"
-#include "hook/hook_paths.h"
+#include "app/activation_paths.h"
+#include "app/hook_paths.h"
 #include "overlay/overlay_window.h"
 #include "pointer/mouse_actions.h"
 #include "unit/pointer_overlay_fixture.h"

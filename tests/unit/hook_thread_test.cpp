@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "app/embedded_config.h"
-#include "hook/hook_app_handle.h"
+#include "app/hook_app_handle.h"
+#include "app/hook_thread.h"
 #include "hook/hook_key_handler.h"
-#include "hook/hook_thread.h"
 #include "hook/hook_thread_launch.h"
 #include "hook/virtual_keys.h"
 #include "platform/sim/sim_platform.h"

@@ -2,11 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "overlay/free_cursor_actions.h"
 #include "overlay/grid_preview.h"
+#include "overlay/mouse_action_command.h"
 #include "overlay/overlay_window.h"
 #include "platform/common/send_input_events.h"
 #include "pointer/free_cursor.h"
-#include "pointer/mouse_action_command.h"
 #include "pointer/mouse_actions.h"
 #include "unit/pointer_overlay_fixture.h"
 

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "commands/command_handler.h"
+#include "app/commands/command_handler.h"
 #include "unit/pointer_overlay_fixture.h"
 
 namespace zentrivo {

@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "platform/sim/sim_world.h"
 
 namespace zentrivo::sim {

@@ -6,7 +6,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/app_state.h"
+#include "core/app_state.h"
 #include "hook/hook_state.h"
 #include "hook/key_event_processing.h"
 #include "unit/support/recording_hook_actions.h"

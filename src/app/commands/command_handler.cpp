@@ -1,9 +1,9 @@
-#include "commands/command_handler.h"
+#include "app/commands/command_handler.h"
 
 #include <exception>
 #include <string>
 
-#include "commands/command_table.h"
+#include "app/commands/command_table.h"
 
 namespace zentrivo {
 

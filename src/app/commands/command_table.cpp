@@ -1,9 +1,9 @@
-#include "commands/command_table.h"
+#include "app/commands/command_table.h"
 
-#include "config/config_commands.h"
-#include "hook/shortcut_recording_command.h"
-#include "overlay/overlay_commands.h"
-#include "pointer/pointer_commands.h"
+#include "app/commands/config_commands.h"
+#include "app/commands/overlay_commands.h"
+#include "app/commands/pointer_commands.h"
+#include "app/commands/shortcut_recording_command.h"
 
 namespace zentrivo {
 namespace {

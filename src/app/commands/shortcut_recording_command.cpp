@@ -1,4 +1,4 @@
-#include "hook/shortcut_recording_command.h"
+#include "app/commands/shortcut_recording_command.h"
 
 namespace zentrivo {
 

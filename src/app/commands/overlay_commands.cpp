@@ -1,17 +1,11 @@
-#include "overlay/overlay_commands.h"
+#include "app/commands/overlay_commands.h"
 
+#include "commands/command_reply.h"
 #include "overlay/grid_preview.h"
 #include "overlay/monitor_switching.h"
 #include "overlay/overlay_window.h"
 
 namespace zentrivo {
-namespace {
-
-CommandReply reply_from(const Status& status) {
-    return status ? CommandReply::success() : CommandReply::error(status.error());
-}
-
-} // namespace
 
 CommandReply show_overlay_command(AppHandle app, std::string_view, ArgumentReader&) {
     return reply_from(show_overlay(app));

@@ -1,6 +1,6 @@
-#include "config/config_commands.h"
+#include "app/commands/config_commands.h"
 
-#include "config/apply_config.h"
+#include "app/apply_config.h"
 #include "config/config_writer.h"
 
 namespace zentrivo {

@@ -1,4 +1,4 @@
-#include "hook/hook_app_handle.h"
+#include "app/hook_app_handle.h"
 
 namespace zentrivo {
 

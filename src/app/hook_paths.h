@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/app_handle.h"
+#include "core/app_handle.h"
 #include "hook/hook_actions.h"
 
 namespace zentrivo {

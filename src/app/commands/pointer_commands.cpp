@@ -1,16 +1,11 @@
-#include "pointer/pointer_commands.h"
+#include "app/commands/pointer_commands.h"
 
+#include "commands/command_reply.h"
+#include "overlay/free_cursor_actions.h"
+#include "overlay/mouse_action_command.h"
 #include "pointer/free_cursor.h"
-#include "pointer/mouse_action_command.h"
 
 namespace zentrivo {
-namespace {
-
-CommandReply reply_from(const Status& status) {
-    return status ? CommandReply::success() : CommandReply::error(status.error());
-}
-
-} // namespace
 
 CommandReply perform_mouse_action_command(AppHandle app, std::string_view, ArgumentReader& args) {
     const auto action = args.text("action");

@@ -1,4 +1,4 @@
-#include "pointer/mouse_action_command.h"
+#include "overlay/mouse_action_command.h"
 
 #include "config/config.h"
 #include "overlay/overlay_window.h"

@@ -1,6 +1,6 @@
-#include "hook/hook_paths.h"
+#include "app/hook_paths.h"
 
-#include "commands/event_names.h"
+#include "core/event_names.h"
 #include "overlay/overlay_window.h"
 #include "pointer/mouse_actions.h"
 

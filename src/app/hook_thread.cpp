@@ -1,10 +1,10 @@
-#include "hook/hook_thread.h"
+#include "app/hook_thread.h"
 
 #include <memory>
 
-#include "hook/hook_app_handle.h"
+#include "app/hook_app_handle.h"
+#include "app/hook_paths.h"
 #include "hook/hook_key_handler.h"
-#include "hook/hook_paths.h"
 #include "hook/hook_thread_launch.h"
 
 namespace zentrivo {

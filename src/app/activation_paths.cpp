@@ -1,5 +1,6 @@
-#include "hook/activation_shortcut.h"
-#include "hook/hook_paths.h"
+#include "app/activation_paths.h"
+
+#include "app/hook_paths.h"
 #include "overlay/overlay_window.h"
 
 namespace zentrivo {

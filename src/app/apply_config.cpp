@@ -1,9 +1,9 @@
-#include "config/apply_config.h"
+#include "app/apply_config.h"
 
 #include "app/launch_at_sign_in.h"
-#include "commands/event_names.h"
 #include "config/config_validation.h"
 #include "config/config_writer.h"
+#include "core/event_names.h"
 #include "hook/activation_shortcut.h"
 
 namespace zentrivo {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/app_handle.h"
 #include "config/config.h"
+#include "core/app_handle.h"
 #include "platform/status.h"
 
 namespace zentrivo {
