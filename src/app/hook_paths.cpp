@@ -1,6 +1,7 @@
 #include "app/hook_paths.h"
 
 #include "core/event_names.h"
+#include "core/window_labels.h"
 #include "overlay/overlay_window.h"
 #include "pointer/mouse_actions.h"
 
@@ -8,7 +9,6 @@ namespace zentrivo {
 
 namespace {
 
-constexpr std::string_view OVERLAY_LABEL = "overlay";
 constexpr std::string_view BACK_PAYLOAD = "\"back\"";
 
 // The main thread's halves of the hook's paths. The hook thread posts them as requests, which
@@ -18,7 +18,7 @@ void hide_overlay_on_main(const AppHandle& app) {
 }
 
 void send_back_on_main(const AppHandle& app) {
-    const Result<bool> visible = app.shell().is_visible(OVERLAY_LABEL);
+    const Result<bool> visible = app.shell().is_visible(OVERLAY_WINDOW_LABEL);
     if (visible.ok() && *visible) {
         (void)app.shell().emit(EVENT_OVERLAY_CONTROL, BACK_PAYLOAD);
     }
