@@ -45,4 +45,25 @@ Status send_input_failure(const std::string& message, std::uint32_t code) {
     return failure("SendInput failed: " + os_error_text(message, code));
 }
 
+Status SendInputMouseSink::move_to(Point pixel) noexcept {
+    const Result<SendInputMouseEvent> event = absolute_move_event(pixel, virtual_desktop());
+    return event ? submit(*event) : event.status();
+}
+
+Status SendInputMouseSink::move_by(std::int32_t dx, std::int32_t dy) noexcept {
+    return submit(relative_move_event(dx, dy));
+}
+
+Status SendInputMouseSink::press(MouseButton button) noexcept {
+    return submit(button_event(button, true));
+}
+
+Status SendInputMouseSink::release(MouseButton button) noexcept {
+    return submit(button_event(button, false));
+}
+
+Status SendInputMouseSink::turn_wheel(WheelAxis axis, std::int32_t amount) noexcept {
+    return submit(wheel_event(axis, amount));
+}
+
 } // namespace zentrivo

@@ -54,4 +54,19 @@ SendInputMouseEvent wheel_event(WheelAxis axis, std::int32_t amount);
 // last error and its code.
 Status send_input_failure(const std::string& message, std::uint32_t code);
 
+// A mouse sink that speaks SendInput's records: it turns each intent into one record, and the
+// platform only submits a record and reports its virtual desktop.
+class SendInputMouseSink : public MouseInputSink {
+public:
+    Status move_to(Point pixel) noexcept final;
+    Status move_by(std::int32_t dx, std::int32_t dy) noexcept final;
+    Status press(MouseButton button) noexcept final;
+    Status release(MouseButton button) noexcept final;
+    Status turn_wheel(WheelAxis axis, std::int32_t amount) noexcept final;
+
+protected:
+    virtual Status submit(const SendInputMouseEvent& event) noexcept = 0;
+    virtual VirtualDesktop virtual_desktop() noexcept = 0;
+};
+
 } // namespace zentrivo

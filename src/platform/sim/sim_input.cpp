@@ -34,25 +34,8 @@ Status SimMouse::submit(const SendInputMouseEvent& input) noexcept {
     return success();
 }
 
-Status SimMouse::move_to(Point pixel) noexcept {
-    const Result<SendInputMouseEvent> input = absolute_move_event(pixel, world_.virtual_desktop());
-    return input ? submit(*input) : input.status();
-}
-
-Status SimMouse::move_by(std::int32_t dx, std::int32_t dy) noexcept {
-    return submit(relative_move_event(dx, dy));
-}
-
-Status SimMouse::press(MouseButton button) noexcept {
-    return submit(button_event(button, true));
-}
-
-Status SimMouse::release(MouseButton button) noexcept {
-    return submit(button_event(button, false));
-}
-
-Status SimMouse::turn_wheel(WheelAxis axis, std::int32_t amount) noexcept {
-    return submit(wheel_event(axis, amount));
+VirtualDesktop SimMouse::virtual_desktop() noexcept {
+    return world_.virtual_desktop();
 }
 
 bool SimKeyboardHook::install(KeyEventHandler& handler) {

@@ -15,17 +15,13 @@ namespace zentrivo::sim {
 // Turns each event into the record that Windows' SendInput would receive, records it and makes
 // the world follow it: absolute moves land on the pixel the normalised coordinates denote,
 // relative moves add exactly, the left button goes down and up.
-class SimMouse final : public MouseInputSink {
+class SimMouse final : public SendInputMouseSink {
 public:
     explicit SimMouse(SimWorld& world) : world_(world) {}
-    Status move_to(Point pixel) noexcept override;
-    Status move_by(std::int32_t dx, std::int32_t dy) noexcept override;
-    Status press(MouseButton button) noexcept override;
-    Status release(MouseButton button) noexcept override;
-    Status turn_wheel(WheelAxis axis, std::int32_t amount) noexcept override;
 
 private:
-    Status submit(const SendInputMouseEvent& input) noexcept;
+    Status submit(const SendInputMouseEvent& input) noexcept override;
+    VirtualDesktop virtual_desktop() noexcept override;
 
     SimWorld& world_;
 };

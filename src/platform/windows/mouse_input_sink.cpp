@@ -24,25 +24,8 @@ Status Win32MouseInputSink::submit(const SendInputMouseEvent& event) noexcept {
     return send_input_failure(trimmed_system_message(code), code);
 }
 
-Status Win32MouseInputSink::move_to(Point pixel) noexcept {
-    const Result<SendInputMouseEvent> event = absolute_move_event(pixel, system_virtual_desktop());
-    return event ? submit(*event) : event.status();
-}
-
-Status Win32MouseInputSink::move_by(std::int32_t dx, std::int32_t dy) noexcept {
-    return submit(relative_move_event(dx, dy));
-}
-
-Status Win32MouseInputSink::press(MouseButton button) noexcept {
-    return submit(button_event(button, true));
-}
-
-Status Win32MouseInputSink::release(MouseButton button) noexcept {
-    return submit(button_event(button, false));
-}
-
-Status Win32MouseInputSink::turn_wheel(WheelAxis axis, std::int32_t amount) noexcept {
-    return submit(wheel_event(axis, amount));
+VirtualDesktop Win32MouseInputSink::virtual_desktop() noexcept {
+    return system_virtual_desktop();
 }
 
 VirtualDesktop system_virtual_desktop() noexcept {

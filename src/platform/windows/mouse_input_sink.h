@@ -8,16 +8,10 @@ namespace zentrivo::windows {
 // Mouse events through SendInput, one INPUT record per call, into the signed-in user's input
 // stream. Points are normalised over the virtual desktop that the system metrics give at the
 // moment of the move. Safe on any thread.
-class Win32MouseInputSink final : public MouseInputSink {
-public:
-    Status move_to(Point pixel) noexcept override;
-    Status move_by(std::int32_t dx, std::int32_t dy) noexcept override;
-    Status press(MouseButton button) noexcept override;
-    Status release(MouseButton button) noexcept override;
-    Status turn_wheel(WheelAxis axis, std::int32_t amount) noexcept override;
-
+class Win32MouseInputSink final : public SendInputMouseSink {
 private:
-    Status submit(const SendInputMouseEvent& event) noexcept;
+    Status submit(const SendInputMouseEvent& event) noexcept override;
+    VirtualDesktop virtual_desktop() noexcept override;
 };
 
 // The virtual desktop as the system reports it (left, top, width, height).
