@@ -186,8 +186,8 @@ void probe(Source source) {
     std::printf("%-28s motion per event: median %7.1f us, p95 %7.1f us | buttons and wheels "
                 "seen: %d of %d | motion while the thread is busy: median %9.1f us, max %9.1f "
                 "us\n",
-                name_of(source), percentile(motion, 0.5), percentile(motion, 0.95), seen,
-                expected, percentile(busy_motion, 0.5), percentile(busy_motion, 1.0));
+                name_of(source), percentile(motion, 0.5), percentile(motion, 0.95), seen, expected,
+                percentile(busy_motion, 0.5), percentile(busy_motion, 1.0));
 }
 
 } // namespace

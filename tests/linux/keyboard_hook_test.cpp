@@ -181,12 +181,12 @@ TEST_F(KeyboardHookTest, ButtonsAndWheelNotchesArriveInOrderWithTheKeys) {
     keyboard.release("Shift_L");
     keyboard.button(1, false);
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    EXPECT_EQ(handler_->take_sequence(),
-              (Lines{"key press 0xa0", "mouse button_press", "mouse button_release",
-                     "mouse button_press", "mouse button_release", "mouse button_press",
-                     "mouse button_release", "mouse wheel_turn", "mouse wheel_turn",
-                     "mouse wheel_turn", "mouse wheel_turn", "mouse button_press",
-                     "key release 0xa0", "mouse button_release"}));
+    EXPECT_EQ(
+        handler_->take_sequence(),
+        (Lines{"key press 0xa0", "mouse button_press", "mouse button_release", "mouse button_press",
+               "mouse button_release", "mouse button_press", "mouse button_release",
+               "mouse wheel_turn", "mouse wheel_turn", "mouse wheel_turn", "mouse wheel_turn",
+               "mouse button_press", "key release 0xa0", "mouse button_release"}));
 }
 
 TEST_F(KeyboardHookTest, ObservingTheButtonsTakesNoneFromTheWindowUnderThePointer) {
@@ -212,13 +212,20 @@ TEST(MouseEventMapping, RawButtonsBecomeButtonsAndWheelTurns) {
         std::optional<MouseMessage> message;
     };
     const Case cases[] = {
-        {true, 1, MouseMessage::button_press},   {false, 1, MouseMessage::button_release},
-        {true, 2, MouseMessage::button_press},   {true, 3, MouseMessage::button_press},
-        {false, 3, MouseMessage::button_release}, {true, 4, MouseMessage::wheel_turn},
-        {false, 4, std::nullopt},                {true, 5, MouseMessage::wheel_turn},
-        {true, 6, MouseMessage::wheel_turn},     {true, 7, MouseMessage::wheel_turn},
-        {false, 7, std::nullopt},                {true, 8, MouseMessage::button_press},
-        {false, 9, MouseMessage::button_release}, {true, 0, std::nullopt},
+        {true, 1, MouseMessage::button_press},
+        {false, 1, MouseMessage::button_release},
+        {true, 2, MouseMessage::button_press},
+        {true, 3, MouseMessage::button_press},
+        {false, 3, MouseMessage::button_release},
+        {true, 4, MouseMessage::wheel_turn},
+        {false, 4, std::nullopt},
+        {true, 5, MouseMessage::wheel_turn},
+        {true, 6, MouseMessage::wheel_turn},
+        {true, 7, MouseMessage::wheel_turn},
+        {false, 7, std::nullopt},
+        {true, 8, MouseMessage::button_press},
+        {false, 9, MouseMessage::button_release},
+        {true, 0, std::nullopt},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(raw_button_message(c.pressed, c.button), c.message)

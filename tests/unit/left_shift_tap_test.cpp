@@ -97,8 +97,10 @@ TEST_F(LeftShiftTap, IsSpoiledByAMouseButtonPressOrAWheelTurnButNotByAReleaseAlo
         {"a wheel turn", {}, {wheel_turn}, false},
         {"the release of a button pressed before", {button_press}, {button_release}, true},
         {"a release alone", {}, {button_release}, true},
-        {"a click and a wheel turn before the press", {button_press, button_release, wheel_turn},
-         {}, true},
+        {"a click and a wheel turn before the press",
+         {button_press, button_release, wheel_turn},
+         {},
+         true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -193,9 +193,9 @@ TEST(KeyboardHook, ReadsTheButtonsAndWheelsOfARawMouseReport) {
     };
     for (const Case& c : cases) {
         const RawMouseMessages found = raw_mouse_messages(c.flags);
-        EXPECT_EQ(std::vector<MouseMessage>(found.messages.begin(),
-                                            found.messages.begin() + found.count),
-                  c.messages)
+        EXPECT_EQ(
+            std::vector<MouseMessage>(found.messages.begin(), found.messages.begin() + found.count),
+            c.messages)
             << c.flags;
     }
 }
@@ -225,9 +225,8 @@ TEST(KeyboardHook, SeesInjectedButtonsAndWheelTurnsInOrderWithTheKeys) {
     send_key(VK_LSHIFT, false);
 
     const std::vector<std::string> expected{
-        "key press 160",  "button press", "button release", "button press",
-        "button release", "button press", "button release", "wheel turn",
-        "wheel turn",     "key release 160"};
+        "key press 160", "button press",   "button release", "button press", "button release",
+        "button press",  "button release", "wheel turn",     "wheel turn",   "key release 160"};
     ASSERT_TRUE(pump_until([&] { return handler.sequence().size() >= expected.size(); }));
     pump_for(std::chrono::milliseconds(100));
     EXPECT_EQ(handler.sequence(), expected);

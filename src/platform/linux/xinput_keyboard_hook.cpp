@@ -6,8 +6,8 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 
-#include "platform/linux/x11_key_grabs.h"
 #include "platform/linux/mouse_event_mapping.h"
+#include "platform/linux/x11_key_grabs.h"
 #include "platform/linux/x11_key_mapping.h"
 
 namespace zentrivo::linux_desktop {

@@ -20,9 +20,9 @@ struct BadLine {
     std::string reason;
 };
 
-constexpr std::string_view verb_names[] = {"world",   "start",           "invoke",  "key",
-                                           "mouse",   "shortcut",        "tray",    "close",
-                                           "exit",    "second_instance", "advance", "state"};
+constexpr std::string_view verb_names[] = {"world", "start",           "invoke",  "key",
+                                           "mouse", "shortcut",        "tray",    "close",
+                                           "exit",  "second_instance", "advance", "state"};
 
 // Members a line may hold besides its verb.
 bool is_option_of(std::string_view verb, std::string_view member) {
@@ -305,8 +305,7 @@ json SimDriver::mouse(const json& line) {
         if (!line.contains("button")) {
             throw BadLine{"\"mouse\": \"" + event + "\" needs \"button\""};
         }
-        const std::string button =
-            text_member(line, "button", "\"left\", \"right\" or \"middle\"");
+        const std::string button = text_member(line, "button", "\"left\", \"right\" or \"middle\"");
         if (button != "left" && button != "right" && button != "middle") {
             throw BadLine{"\"button\" must be \"left\", \"right\" or \"middle\""};
         }
