@@ -1,7 +1,8 @@
-// Cost of the keyboard hook per key event, on streams shaped like real use, through the real
-// path: the hook's key handler and the program's hook actions against the sim's window shell,
-// whose main thread is served between key events. Exits non-zero when a key event allocated on
-// the heap, since the hook thread must never allocate.
+// Cost of the keyboard hook per event, on streams shaped like real use, through the real path:
+// the hook's handler and the program's hook actions against the sim's window shell, whose main
+// thread is served between events. The streams hold key events and the mouse buttons and wheel
+// turns the hook observes beside them. Exits non-zero when an event allocated on the heap, since
+// the hook thread must never allocate.
 
 #include <benchmark/benchmark.h>
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,9 +34,11 @@ struct StreamEvent {
     KeyMessage message;
     std::uint32_t key;
     std::int64_t at_ms;
+    // A mouse event instead of a key: the hook observes it and decides nothing.
+    std::optional<MouseMessage> mouse = std::nullopt;
 };
 
-// Key events that allocated, over every benchmark of the run.
+// Events that allocated, over every benchmark of the run.
 std::uint64_t allocating_events = 0;
 
 class StreamBuilder {
@@ -70,6 +74,18 @@ public:
         add(KeyMessage::release, modifier, 40);
         key(vk::escape);
     }
+    // Shift held over a click, as when extending a selection; it must not open the overlay.
+    void shift_click() {
+        add(KeyMessage::press, vk::left_shift, 200);
+        add_mouse(MouseMessage::button_press, 70);
+        add_mouse(MouseMessage::button_release, 60);
+        add(KeyMessage::release, vk::left_shift, 50);
+    }
+    void scroll(int notches) {
+        for (int i = 0; i < notches; ++i) {
+            add_mouse(MouseMessage::wheel_turn, 25);
+        }
+    }
     std::vector<StreamEvent> take() { return std::move(events_); }
 
 private:
@@ -88,6 +104,10 @@ private:
     void add(KeyMessage message, std::uint32_t key, std::int64_t after_ms) {
         now_ += after_ms;
         events_.push_back({message, key, now_});
+    }
+    void add_mouse(MouseMessage message, std::int64_t after_ms) {
+        now_ += after_ms;
+        events_.push_back({KeyMessage::other, 0, now_, message});
     }
 
     std::vector<StreamEvent> events_;
@@ -113,6 +133,8 @@ std::vector<StreamEvent> selection_stream() {
 std::vector<StreamEvent> mixed_stream() {
     StreamBuilder stream;
     stream.type("Dear team, the report is attached.");
+    stream.scroll(6);
+    stream.shift_click();
     stream.select('F', 'R', 'U', vk::left_ctrl);
     stream.type("Please review it by Friday");
     stream.key(vk::backspace, 3);
@@ -139,8 +161,12 @@ public:
         std::lock_guard lock(sim_.world.mutex);
         sim_.world.now_ms = at_ms;
     }
-    KeyDecision key(KeyMessage message, std::uint32_t virtual_key) {
-        return handler_.on_key_event(message, virtual_key);
+    KeyDecision event(const StreamEvent& event) {
+        if (event.mouse) {
+            handler_.on_mouse_event(*event.mouse);
+            return KeyDecision::pass;
+        }
+        return handler_.on_key_event(event.message, event.key);
     }
     bool capturing() const { return app_.state().overlay_active.load(); }
     // The main thread's turn: the shows, hides and page events the hook posted.
@@ -193,7 +219,7 @@ void run_stream(benchmark::State& benchmark_state, const std::vector<StreamEvent
 
         const std::uint64_t allocations_before = allocations_so_far();
         const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(program.key(event.message, event.key));
+        benchmark::DoNotOptimize(program.event(event));
         const auto stop = std::chrono::steady_clock::now();
         const std::uint64_t allocated = allocations_so_far() - allocations_before;
 
@@ -224,7 +250,7 @@ void run_stream(benchmark::State& benchmark_state, const std::vector<StreamEvent
     benchmark_state.counters["dropped_events"] = static_cast<double>(program.dropped_events());
     if (allocating != 0) {
         benchmark_state.SkipWithError(
-            (std::to_string(allocating) + " key events allocated on the heap, " +
+            (std::to_string(allocating) + " events allocated on the heap, " +
              std::to_string(allocating_captured) + " of them captured by the overlay")
                 .c_str());
     }
@@ -240,9 +266,9 @@ void mixed_typing_and_selecting(benchmark::State& state) {
     run_stream(state, mixed_stream());
 }
 
-// One event per iteration, timed around the key handler alone (the main thread's turn between
-// events is not counted), so the reported time is the time per key event. `median_ns` and
-// `p95_ns` are taken over the single key events of a run.
+// One event per iteration, timed around the handler alone (the main thread's turn between events
+// is not counted), so the reported time is the time per event. `median_ns` and `p95_ns` are taken
+// over the single events of a run.
 BENCHMARK(typing_with_overlay_hidden)->UseManualTime()->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(selecting_with_overlay_shown)
     ->UseManualTime()
@@ -260,7 +286,7 @@ int main(int argc, char** argv) {
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     if (allocating_events != 0) {
-        std::fprintf(stderr, "%llu key events allocated on the heap on the hook thread\n",
+        std::fprintf(stderr, "%llu events allocated on the heap on the hook thread\n",
                      static_cast<unsigned long long>(allocating_events));
         return 1;
     }

@@ -20,6 +20,9 @@ public:
     KeyDecision on_key_event(KeyMessage message, std::uint32_t virtual_key) noexcept override {
         return handler_.on_key_event(message, virtual_key);
     }
+    void on_mouse_event(MouseMessage message) noexcept override {
+        handler_.on_mouse_event(message);
+    }
 
 private:
     AppHookActions actions_;

@@ -1,6 +1,7 @@
 #include "hook/hook_key_handler.h"
 
 #include "hook/key_event_processing.h"
+#include "hook/left_shift_tap.h"
 
 namespace zentrivo {
 
@@ -13,6 +14,10 @@ KeyDecision HookKeyHandler::on_key_event(KeyMessage message, std::uint32_t virtu
         return KeyDecision::pass;
     }
     return keyboard_event_proc(state_, {flags_, actions_}, message, virtual_key, now);
+}
+
+void HookKeyHandler::on_mouse_event(MouseMessage message) noexcept {
+    left_shift_saw_mouse(state_, message);
 }
 
 } // namespace zentrivo

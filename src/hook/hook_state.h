@@ -19,7 +19,8 @@ struct HookState {
     // Esc or Backspace is held and its press was handled while the overlay was hidden.
     bool escape_down = false;
     bool backspace_down = false;
-    // The pending Left Shift press of the tap recogniser and whether another key spoiled it.
+    // The pending Left Shift press of the tap recogniser and whether another key, a mouse button
+    // or a wheel turn spoiled it.
     std::optional<Milliseconds> left_shift_pressed_at;
     bool left_shift_spoiled = false;
 };

@@ -17,6 +17,12 @@ void spoil_pending_left_shift(HookState& state) noexcept {
     }
 }
 
+void left_shift_saw_mouse(HookState& state, MouseMessage message) noexcept {
+    if (message == MouseMessage::button_press || message == MouseMessage::wheel_turn) {
+        spoil_pending_left_shift(state);
+    }
+}
+
 bool left_shift_released(HookState& state, HookFlags flags, Milliseconds now) noexcept {
     if (!state.left_shift_pressed_at) {
         return false;

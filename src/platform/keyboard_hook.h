@@ -10,12 +10,20 @@ enum class KeyMessage { press, release, other };
 
 enum class KeyDecision { pass, consume };
 
+// A physical mouse event that the hook observes beside the keys: a button going down or up, or
+// one turn of either wheel. The hook never decides over mouse input (every mouse event reaches
+// the applications as it is), and pointer motion is not reported at all.
+enum class MouseMessage { button_press, button_release, wheel_turn };
+
 // The core's key processing, called by the backend on the hook thread for every key event of
-// the desktop, with the Windows virtual-key code of the key.
+// the desktop, with the Windows virtual-key code of the key, and for every mouse button and wheel
+// event.
 class KeyEventHandler {
 public:
     virtual ~KeyEventHandler() = default;
     virtual KeyDecision on_key_event(KeyMessage message, std::uint32_t virtual_key) noexcept = 0;
+    // Called on the hook thread too, in the order the mouse and key events happened.
+    virtual void on_mouse_event(MouseMessage message) noexcept = 0;
 };
 
 // The system side of the keyboard hook. Both calls run on the dedicated hook thread.

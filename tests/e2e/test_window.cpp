@@ -4,6 +4,7 @@
 //   focus in | focus out
 //   key press <keysym> | key release <keysym>
 //   button press <n> at <x> <y> | button release <n> at <x> <y>
+//     (followed by " with shift" while Shift is held, so a Shift-click shows as one)
 // It never takes the focus back by itself, so a test can tell whether something stole it.
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -55,8 +56,10 @@ int main() {
         }
         case ButtonPress:
         case ButtonRelease:
-            std::printf("button %s %u at %d %d\n", event.type == ButtonPress ? "press" : "release",
-                        event.xbutton.button, event.xbutton.x_root, event.xbutton.y_root);
+            std::printf("button %s %u at %d %d%s\n",
+                        event.type == ButtonPress ? "press" : "release", event.xbutton.button,
+                        event.xbutton.x_root, event.xbutton.y_root,
+                        (event.xbutton.state & ShiftMask) != 0 ? " with shift" : "");
             break;
         default:
             break;

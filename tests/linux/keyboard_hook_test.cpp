@@ -1,9 +1,11 @@
 #include <algorithm>
+#include <cstdio>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
 #include <thread>
 
+#include "platform/linux/mouse_event_mapping.h"
 #include "platform/linux/x11_key_mapping.h"
 #include "platform/linux/xinput_keyboard_hook.h"
 #include "x_test_support.h"
@@ -21,21 +23,40 @@ struct KeyEvent {
     friend bool operator==(const KeyEvent&, const KeyEvent&) = default;
 };
 
+// Records the key events, and every key and mouse event in arrival order as lines such as
+// "key press 0xa0" and "mouse wheel_turn".
 class RecordingHandler final : public KeyEventHandler {
 public:
     KeyDecision on_key_event(KeyMessage message, std::uint32_t virtual_key) noexcept override {
         std::lock_guard lock(mutex_);
         events_.push_back({message, virtual_key});
+        char line[32];
+        std::snprintf(line, sizeof line, "key %s 0x%x",
+                      message == KeyMessage::press ? "press" : "release", virtual_key);
+        sequence_.emplace_back(line);
         return KeyDecision::pass;
+    }
+    void on_mouse_event(MouseMessage message) noexcept override {
+        std::lock_guard lock(mutex_);
+        sequence_.emplace_back(message == MouseMessage::button_press     ? "mouse button_press"
+                               : message == MouseMessage::button_release ? "mouse button_release"
+                                                                         : "mouse wheel_turn");
     }
     std::vector<KeyEvent> take() {
         std::lock_guard lock(mutex_);
+        sequence_.clear();
         return std::exchange(events_, {});
+    }
+    Lines take_sequence() {
+        std::lock_guard lock(mutex_);
+        events_.clear();
+        return std::exchange(sequence_, {});
     }
 
 private:
     std::mutex mutex_;
     std::vector<KeyEvent> events_;
+    Lines sequence_;
 };
 
 // One hook for the whole suite: like the program, it runs on its own thread for good.
@@ -145,6 +166,71 @@ TEST_F(KeyboardHookTest, CtrlAltPauseNeverReachesAnApplicationButPlainPauseDoes)
 
     keyboard.tap("Pause");
     EXPECT_EQ(window.collect(), (Lines{"key press Pause", "key release Pause"}));
+}
+
+TEST_F(KeyboardHookTest, ButtonsAndWheelNotchesArriveInOrderWithTheKeys) {
+    settle();
+    keyboard.press("Shift_L");
+    keyboard.click(1);
+    keyboard.click(3);
+    keyboard.click(2);
+    for (unsigned notch = 4; notch <= 7; ++notch) {
+        keyboard.click(notch);
+    }
+    keyboard.button(1, true);
+    keyboard.release("Shift_L");
+    keyboard.button(1, false);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(
+        handler_->take_sequence(),
+        (Lines{"key press 0xa0", "mouse button_press", "mouse button_release", "mouse button_press",
+               "mouse button_release", "mouse button_press", "mouse button_release",
+               "mouse wheel_turn", "mouse wheel_turn", "mouse wheel_turn", "mouse wheel_turn",
+               "mouse button_press", "key release 0xa0", "mouse button_release"}));
+}
+
+TEST_F(KeyboardHookTest, ObservingTheButtonsTakesNoneFromTheWindowUnderThePointer) {
+    window.collect();
+    keyboard.press("Shift_L");
+    keyboard.click(1);
+    keyboard.click(4);
+    keyboard.release("Shift_L");
+    const Lines lines = window.collect();
+    const auto count = [&](std::string_view prefix) {
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.starts_with(prefix); });
+    };
+    EXPECT_EQ(count("button press 1 "), 1) << ::testing::PrintToString(lines);
+    EXPECT_EQ(count("button release 1 "), 1);
+    EXPECT_EQ(count("button press 4 "), 1);
+}
+
+TEST(MouseEventMapping, RawButtonsBecomeButtonsAndWheelTurns) {
+    struct Case {
+        bool pressed;
+        int button;
+        std::optional<MouseMessage> message;
+    };
+    const Case cases[] = {
+        {true, 1, MouseMessage::button_press},
+        {false, 1, MouseMessage::button_release},
+        {true, 2, MouseMessage::button_press},
+        {true, 3, MouseMessage::button_press},
+        {false, 3, MouseMessage::button_release},
+        {true, 4, MouseMessage::wheel_turn},
+        {false, 4, std::nullopt},
+        {true, 5, MouseMessage::wheel_turn},
+        {true, 6, MouseMessage::wheel_turn},
+        {true, 7, MouseMessage::wheel_turn},
+        {false, 7, std::nullopt},
+        {true, 8, MouseMessage::button_press},
+        {false, 9, MouseMessage::button_release},
+        {true, 0, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(raw_button_message(c.pressed, c.button), c.message)
+            << c.button << (c.pressed ? " press" : " release");
+    }
 }
 
 TEST(KeyMapping, ShortcutKeysNameTheirKeysyms) {

@@ -115,6 +115,16 @@ void FakeKeyboard::tap(const std::string& keysym_name) {
     release(keysym_name);
 }
 
+void FakeKeyboard::button(unsigned button, bool press) {
+    XTestFakeButtonEvent(display_.get(), button, press ? True : False, CurrentTime);
+    XSync(display_.get(), False);
+}
+
+void FakeKeyboard::click(unsigned button) {
+    this->button(button, true);
+    this->button(button, false);
+}
+
 void FakeKeyboard::pointer(int& x, int& y) {
     Window root = 0, child = 0;
     int window_x = 0, window_y = 0;

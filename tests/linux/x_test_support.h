@@ -37,6 +37,9 @@ public:
     void press(const std::string& keysym_name);
     void release(const std::string& keysym_name);
     void tap(const std::string& keysym_name);
+    // X's button numbers: 1 left, 2 middle, 3 right, 4 to 7 the wheel's notches.
+    void button(unsigned button, bool press);
+    void click(unsigned button);
     void pointer(int& x, int& y);
 
 private:

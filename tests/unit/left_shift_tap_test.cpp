@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include "hook/left_shift_tap.h"
 #include "hook/virtual_keys.h"
 #include "unit/support/key_sequence.h"
 
@@ -80,6 +81,48 @@ TEST_F(LeftShiftTap, IsSpoiledByOtherPressesButNotByTheFirstPressOfEscOrBackspac
         run({release(vk::left_shift, 200, passed)});
         EXPECT_EQ(opened(), c.opens);
     }
+}
+
+TEST_F(LeftShiftTap, IsSpoiledByAMouseButtonPressOrAWheelTurnButNotByAReleaseAlone) {
+    using enum MouseMessage;
+    struct Case {
+        const char* name;
+        std::vector<MouseMessage> before;
+        std::vector<MouseMessage> between;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"a click", {}, {button_press, button_release}, false},
+        {"a button pressed and still held", {}, {button_press}, false},
+        {"a wheel turn", {}, {wheel_turn}, false},
+        {"the release of a button pressed before", {button_press}, {button_release}, true},
+        {"a release alone", {}, {button_release}, true},
+        {"a click and a wheel turn before the press",
+         {button_press, button_release, wheel_turn},
+         {},
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        state = HookState{};
+        for (MouseMessage message : c.before) {
+            left_shift_saw_mouse(state, message);
+        }
+        run({press(vk::left_shift, 0, passed)});
+        for (MouseMessage message : c.between) {
+            left_shift_saw_mouse(state, message);
+        }
+        run({release(vk::left_shift, 200, passed)});
+        EXPECT_EQ(opened(), c.opens);
+    }
+}
+
+TEST_F(LeftShiftTap, ASpoilingClickCountsOnlyForItsOwnPress) {
+    run({press(vk::left_shift, 0, passed)});
+    left_shift_saw_mouse(state, MouseMessage::button_press);
+    run({release(vk::left_shift, 100, passed)});
+    EXPECT_FALSE(opened());
+    EXPECT_TRUE(tap(1000, 1100));
 }
 
 TEST_F(LeftShiftTap, RightShiftTapAloneDoesNothing) {

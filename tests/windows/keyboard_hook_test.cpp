@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -12,9 +13,11 @@
 namespace zentrivo::windows {
 namespace {
 
+using testing::pump_for;
 using testing::pump_until;
 using testing::RecordingWindow;
 using testing::send_key;
+using testing::send_mouse;
 
 // Consumes the keys it is told to and records every event the hook procedure hands it.
 class RecordingHandler final : public KeyEventHandler {
@@ -31,20 +34,35 @@ public:
     KeyDecision on_key_event(KeyMessage message, std::uint32_t virtual_key) noexcept override {
         std::lock_guard lock(mutex_);
         events_.push_back({message, virtual_key});
+        sequence_.push_back((message == KeyMessage::press ? "key press " : "key release ") +
+                            std::to_string(virtual_key));
         const bool consume =
             std::find(consumed_.begin(), consumed_.end(), virtual_key) != consumed_.end();
         return consume ? KeyDecision::consume : KeyDecision::pass;
+    }
+
+    void on_mouse_event(MouseMessage message) noexcept override {
+        std::lock_guard lock(mutex_);
+        sequence_.push_back(message == MouseMessage::button_press     ? "button press"
+                            : message == MouseMessage::button_release ? "button release"
+                                                                      : "wheel turn");
     }
 
     std::vector<Event> events() {
         std::lock_guard lock(mutex_);
         return events_;
     }
+    // Every key and mouse event in arrival order: "key press 160", "button release", ...
+    std::vector<std::string> sequence() {
+        std::lock_guard lock(mutex_);
+        return sequence_;
+    }
 
 private:
     std::vector<std::uint32_t> consumed_;
     std::mutex mutex_;
     std::vector<Event> events_;
+    std::vector<std::string> sequence_;
 };
 
 // Runs a backend on its own thread the way the program's hook thread does: install, report,
@@ -152,6 +170,69 @@ TEST(KeyboardHook, SystemKeysReachTheHandlerAsPressAndRelease) {
                                       {KeyMessage::release, 'R'},
                                       {KeyMessage::release, VK_LMENU}};
     EXPECT_EQ(handler.events(), expected);
+}
+
+TEST(KeyboardHook, ReadsTheButtonsAndWheelsOfARawMouseReport) {
+    using enum MouseMessage;
+    struct Case {
+        unsigned short flags;
+        std::vector<MouseMessage> messages;
+    };
+    const Case cases[] = {
+        {0, {}},
+        {RI_MOUSE_LEFT_BUTTON_DOWN, {button_press}},
+        {RI_MOUSE_LEFT_BUTTON_UP, {button_release}},
+        {RI_MOUSE_RIGHT_BUTTON_DOWN, {button_press}},
+        {RI_MOUSE_MIDDLE_BUTTON_UP, {button_release}},
+        {RI_MOUSE_BUTTON_4_DOWN, {button_press}},
+        {RI_MOUSE_BUTTON_5_UP, {button_release}},
+        {RI_MOUSE_WHEEL, {wheel_turn}},
+        {RI_MOUSE_HWHEEL, {wheel_turn}},
+        {RI_MOUSE_LEFT_BUTTON_UP | RI_MOUSE_RIGHT_BUTTON_DOWN | RI_MOUSE_WHEEL,
+         {button_press, button_release, wheel_turn}},
+    };
+    for (const Case& c : cases) {
+        const RawMouseMessages found = raw_mouse_messages(c.flags);
+        EXPECT_EQ(
+            std::vector<MouseMessage>(found.messages.begin(), found.messages.begin() + found.count),
+            c.messages)
+            << c.flags;
+    }
+}
+
+TEST(KeyboardHook, SeesInjectedButtonsAndWheelTurnsInOrderWithTheKeys) {
+    RecordingWindow window({100, 100, 400, 300});
+    window.focus();
+    RecordingHandler handler({});
+    HookThread hook(handler);
+    ASSERT_TRUE(hook.installed());
+    // The pointer over the window, so the click shows whether it still reaches the application.
+    send_mouse(MOUSEEVENTF_MOVE | MOUSEEVENTF_ABSOLUTE | MOUSEEVENTF_VIRTUALDESK, 0,
+               MulDiv(300, 65536, GetSystemMetrics(SM_CXVIRTUALSCREEN)),
+               MulDiv(250, 65536, GetSystemMetrics(SM_CYVIRTUALSCREEN)));
+    pump_for(std::chrono::milliseconds(100));
+
+    send_key(VK_LSHIFT, true);
+    send_mouse(MOUSEEVENTF_LEFTDOWN);
+    send_mouse(MOUSEEVENTF_LEFTUP);
+    send_mouse(MOUSEEVENTF_RIGHTDOWN);
+    send_mouse(MOUSEEVENTF_RIGHTUP);
+    send_mouse(MOUSEEVENTF_MIDDLEDOWN);
+    send_mouse(MOUSEEVENTF_MIDDLEUP);
+    send_mouse(MOUSEEVENTF_MOVE, 0, 3, 2);
+    send_mouse(MOUSEEVENTF_WHEEL, WHEEL_DELTA);
+    send_mouse(MOUSEEVENTF_HWHEEL, static_cast<DWORD>(-WHEEL_DELTA));
+    send_key(VK_LSHIFT, false);
+
+    const std::vector<std::string> expected{
+        "key press 160", "button press",   "button release", "button press", "button release",
+        "button press",  "button release", "wheel turn",     "wheel turn",   "key release 160"};
+    ASSERT_TRUE(pump_until([&] { return handler.sequence().size() >= expected.size(); }));
+    pump_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(handler.sequence(), expected);
+    // Observing takes nothing from the application under the pointer.
+    EXPECT_EQ(window.messages_of({WM_LBUTTONDOWN}).size(), 1u);
+    EXPECT_EQ(window.messages_of({WM_RBUTTONUP}).size(), 1u);
 }
 
 } // namespace

@@ -95,4 +95,14 @@ void send_key(WORD virtual_key, bool press) {
     SendInput(1, &input, sizeof input);
 }
 
+void send_mouse(DWORD flags, DWORD data, LONG dx, LONG dy) {
+    INPUT input{};
+    input.type = INPUT_MOUSE;
+    input.mi.dx = dx;
+    input.mi.dy = dy;
+    input.mi.mouseData = data;
+    input.mi.dwFlags = flags;
+    SendInput(1, &input, sizeof input);
+}
+
 } // namespace zentrivo::windows::testing

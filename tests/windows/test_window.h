@@ -46,5 +46,7 @@ bool pump_until(const std::function<bool()>& done,
 void pump_for(std::chrono::milliseconds duration);
 
 void send_key(WORD virtual_key, bool press);
+// One mouse event as a mouse would report it (MOUSEEVENTF_* flags, the wheel amount or X button).
+void send_mouse(DWORD flags, DWORD data = 0, LONG dx = 0, LONG dy = 0);
 
 } // namespace zentrivo::windows::testing

@@ -19,6 +19,17 @@ unsigned x_button(MouseButton button) {
     return button == MouseButton::left ? 1 : 3;
 }
 
+std::optional<MouseMessage> raw_button_message(bool pressed, int button) {
+    if (button <= 0) {
+        return std::nullopt;
+    }
+    const bool wheel = button >= 4 && button <= 7;
+    if (wheel) {
+        return pressed ? std::optional(MouseMessage::wheel_turn) : std::nullopt;
+    }
+    return pressed ? MouseMessage::button_press : MouseMessage::button_release;
+}
+
 WheelClicks WheelNotches::turn(WheelAxis axis, std::int32_t amount) {
     const bool vertical = axis == WheelAxis::vertical;
     std::int32_t& remainder = vertical ? vertical_remainder_ : horizontal_remainder_;

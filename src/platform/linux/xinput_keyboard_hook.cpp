@@ -6,6 +6,7 @@
 #include <poll.h>
 #include <sys/eventfd.h>
 
+#include "platform/linux/mouse_event_mapping.h"
 #include "platform/linux/x11_key_grabs.h"
 #include "platform/linux/x11_key_mapping.h"
 
@@ -33,6 +34,10 @@ bool XInputKeyboardHook::install(KeyEventHandler& handler) {
     unsigned char mask_bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(mask_bits, XI_RawKeyPress);
     XISetMask(mask_bits, XI_RawKeyRelease);
+    // Buttons and wheel notches spoil a pending Left Shift tap (a Shift-click is no tap). Raw
+    // events only observe: nothing is grabbed, and pointer motion is not selected at all.
+    XISetMask(mask_bits, XI_RawButtonPress);
+    XISetMask(mask_bits, XI_RawButtonRelease);
     XIEventMask mask{XIAllDevices, sizeof mask_bits, mask_bits};
     if (XISelectEvents(display.get(), DefaultRootWindow(display.get()), &mask, 1) != Success) {
         return false;
@@ -132,6 +137,12 @@ void XInputKeyboardHook::handle_raw_key(int event_type, int keycode) {
                            virtual_key);
 }
 
+void XInputKeyboardHook::handle_raw_button(int event_type, int button) {
+    if (const auto message = raw_button_message(event_type == XI_RawButtonPress, button)) {
+        handler_->on_mouse_event(*message);
+    }
+}
+
 void XInputKeyboardHook::handle_pending_events() {
     Display* display = display_.get();
     while (XPending(display) > 0) {
@@ -158,9 +169,12 @@ void XInputKeyboardHook::handle_pending_events() {
         const auto* raw = static_cast<const XIRawEvent*>(event.xcookie.data);
         // Every key arrives once from its physical (slave) device; the copy that its master
         // device reports is skipped, and is not sent at all while a grab is active.
-        if ((type == XI_RawKeyPress || type == XI_RawKeyRelease) &&
-            raw->deviceid == raw->sourceid) {
-            handle_raw_key(type, raw->detail);
+        if (raw->deviceid == raw->sourceid) {
+            if (type == XI_RawKeyPress || type == XI_RawKeyRelease) {
+                handle_raw_key(type, raw->detail);
+            } else if (type == XI_RawButtonPress || type == XI_RawButtonRelease) {
+                handle_raw_button(type, raw->detail);
+            }
         }
         XFreeEventData(display, &event.xcookie);
     }

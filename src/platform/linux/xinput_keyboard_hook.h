@@ -18,7 +18,8 @@ namespace zentrivo::linux_desktop {
 //
 // X has no hook that can decide per event whether a key reaches the focused window. The hook
 // therefore observes and suppresses separately: XInput2 raw key events on the root window show
-// every key of every keyboard without taking it from anyone, and passive grabs take exactly the
+// every key of every keyboard without taking it from anyone (and, the same way, every button and
+// wheel notch of every pointer, which the tap recogniser needs), and passive grabs take exactly the
 // keys that the core consumes away from all other clients, ahead of time. The core's decision
 // for each event is not needed; the grabs follow its capture state (`capture_changed`). A
 // grabbed key is still reported as a raw event, so the core sees it as before.
@@ -38,6 +39,7 @@ private:
     void grab_emergency_toggle();
     void handle_pending_events();
     void handle_raw_key(int event_type, int keycode);
+    void handle_raw_button(int event_type, int button);
 
     DisplayPtr display_;
     int xinput_opcode_ = 0;

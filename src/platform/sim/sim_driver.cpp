@@ -20,9 +20,9 @@ struct BadLine {
     std::string reason;
 };
 
-constexpr std::string_view verb_names[] = {"world",           "start",   "invoke", "key",
-                                           "shortcut",        "tray",    "close",  "exit",
-                                           "second_instance", "advance", "state"};
+constexpr std::string_view verb_names[] = {"world", "start",           "invoke",  "key",
+                                           "mouse", "shortcut",        "tray",    "close",
+                                           "exit",  "second_instance", "advance", "state"};
 
 // Members a line may hold besides its verb.
 bool is_option_of(std::string_view verb, std::string_view member) {
@@ -31,6 +31,9 @@ bool is_option_of(std::string_view verb, std::string_view member) {
     }
     if (verb == "key") {
         return member == "vk" || member == "at";
+    }
+    if (verb == "mouse") {
+        return member == "button" || member == "at";
     }
     return false;
 }
@@ -133,6 +136,9 @@ SimDriver::Answer SimDriver::dispatch(const json& line) {
     }
     if (verb == "key") {
         return key(line);
+    }
+    if (verb == "mouse") {
+        return mouse(line);
     }
     if (verb == "shortcut") {
         return shortcut(line);
@@ -238,6 +244,31 @@ SimDriver::output_json SimDriver::invoke(const json& line) {
     return {{reply->ok ? "reply" : "error", reply->value}};
 }
 
+std::optional<std::int64_t> SimDriver::event_time(const json& line) {
+    if (!line.contains("at")) {
+        return std::nullopt;
+    }
+    return integer_member(line["at"], "at", 0, latest_time_ms);
+}
+
+void SimDriver::require_hook() {
+    require_program();
+    if (!sim_.keyboard.installed()) {
+        throw BadLine{"no keyboard hook is installed"};
+    }
+}
+
+void SimDriver::move_clock_to(std::optional<std::int64_t> at) {
+    if (!at) {
+        return;
+    }
+    std::lock_guard lock(sim_.world.mutex);
+    if (*at < sim_.world.now_ms) {
+        throw BadLine{"\"at\" lies before the current time " + std::to_string(sim_.world.now_ms)};
+    }
+    sim_.world.now_ms = *at;
+}
+
 json SimDriver::key(const json& line) {
     const std::string direction = text_member(line, "key", "\"down\" or \"up\"");
     if (direction != "down" && direction != "up") {
@@ -247,24 +278,9 @@ json SimDriver::key(const json& line) {
         throw BadLine{"\"key\" needs \"vk\", the virtual-key code"};
     }
     const auto virtual_key = static_cast<std::uint32_t>(integer_member(line["vk"], "vk", 1, 254));
-    std::optional<std::int64_t> at;
-    if (line.contains("at")) {
-        at = integer_member(line["at"], "at", 0, latest_time_ms);
-    }
-    require_program();
-    if (!sim_.keyboard.installed()) {
-        throw BadLine{"no keyboard hook is installed"};
-    }
-    {
-        std::lock_guard lock(sim_.world.mutex);
-        if (at && *at < sim_.world.now_ms) {
-            throw BadLine{"\"at\" lies before the current time " +
-                          std::to_string(sim_.world.now_ms)};
-        }
-        if (at) {
-            sim_.world.now_ms = *at;
-        }
-    }
+    const std::optional<std::int64_t> at = event_time(line);
+    require_hook();
+    move_clock_to(at);
     const std::optional<KeyDecision> decision = sim_.keyboard.deliver(
         direction == "down" ? KeyMessage::press : KeyMessage::release, virtual_key);
     host_.settle();
@@ -272,6 +288,40 @@ json SimDriver::key(const json& line) {
         throw BadLine{"the keyboard hook stopped taking events"};
     }
     return {{"hook", *decision == KeyDecision::consume ? "consumed" : "passed"}};
+}
+
+json SimDriver::mouse(const json& line) {
+    const std::string event = text_member(line, "mouse", "\"down\", \"up\" or \"wheel\"");
+    if (event != "down" && event != "up" && event != "wheel") {
+        throw BadLine{"\"mouse\" must be \"down\", \"up\" or \"wheel\""};
+    }
+    // Which button it was changes nothing the program does, but a script must still say it, so
+    // that it reads as the physical event it stands for.
+    if (event == "wheel") {
+        if (line.contains("button")) {
+            throw BadLine{"\"mouse\": \"wheel\" takes no \"button\""};
+        }
+    } else {
+        if (!line.contains("button")) {
+            throw BadLine{"\"mouse\": \"" + event + "\" needs \"button\""};
+        }
+        const std::string button = text_member(line, "button", "\"left\", \"right\" or \"middle\"");
+        if (button != "left" && button != "right" && button != "middle") {
+            throw BadLine{"\"button\" must be \"left\", \"right\" or \"middle\""};
+        }
+    }
+    const std::optional<std::int64_t> at = event_time(line);
+    require_hook();
+    move_clock_to(at);
+    const MouseMessage message = event == "down" ? MouseMessage::button_press
+                                 : event == "up" ? MouseMessage::button_release
+                                                 : MouseMessage::wheel_turn;
+    const bool delivered = sim_.keyboard.deliver_mouse(message);
+    host_.settle();
+    if (!delivered) {
+        throw BadLine{"the keyboard hook stopped taking events"};
+    }
+    return {{"ok", true}};
 }
 
 json SimDriver::shortcut(const json& line) {

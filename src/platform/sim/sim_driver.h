@@ -43,11 +43,16 @@ private:
     void answer(const output_json& line);
     void serve_program(const Status& setup);
     void require_program();
+    void require_hook();
+    // The optional `at` of a key or mouse line; the clock moves there once the line is accepted.
+    std::optional<std::int64_t> event_time(const json& line);
+    void move_clock_to(std::optional<std::int64_t> at);
 
     Answer start(const json& line);
     json world(const json& line);
     output_json invoke(const json& line);
     json key(const json& line);
+    json mouse(const json& line);
     json shortcut(const json& line);
     json tray(const json& line);
     json second_instance(const json& line);

@@ -69,7 +69,12 @@ void SimKeyboardHook::pump_messages() {
         pending_.reset();
         KeyEventHandler* handler = handler_;
         lock.unlock();
-        const KeyDecision decision = handler->on_key_event(event.message, event.virtual_key);
+        KeyDecision decision = KeyDecision::pass;
+        if (const auto* key = std::get_if<PendingKey>(&event)) {
+            decision = handler->on_key_event(key->message, key->virtual_key);
+        } else {
+            handler->on_mouse_event(std::get<MouseMessage>(event));
+        }
         lock.lock();
         decision_ = decision;
         changed_.notify_all();
@@ -89,6 +94,14 @@ bool SimKeyboardHook::parked() {
 }
 
 std::optional<KeyDecision> SimKeyboardHook::deliver(KeyMessage message, std::uint32_t virtual_key) {
+    return hand_over(PendingKey{message, virtual_key});
+}
+
+bool SimKeyboardHook::deliver_mouse(MouseMessage message) {
+    return hand_over(message).has_value();
+}
+
+std::optional<KeyDecision> SimKeyboardHook::hand_over(PendingEvent event) {
     std::unique_lock lock(mutex_);
     // The hook thread may still be between reporting and entering its message loop.
     if (handler_ != nullptr) {
@@ -98,7 +111,7 @@ std::optional<KeyDecision> SimKeyboardHook::deliver(KeyMessage message, std::uin
         return std::nullopt;
     }
     decision_.reset();
-    pending_ = PendingEvent{message, virtual_key};
+    pending_ = event;
     changed_.notify_all();
     changed_.wait(lock, [this] { return decision_.has_value(); });
     return decision_;

@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <variant>
 
 #include "platform/common/send_input_events.h"
 #include "platform/keyboard_hook.h"
@@ -26,8 +27,9 @@ private:
     SimWorld& world_;
 };
 
-// A real hook thread fed from a queue: `deliver` hands one event to the thread that installed
-// the hook and waits for the handler's decision.
+// A real hook thread fed from a queue: `deliver` hands one key event to the thread that
+// installed the hook and waits for the handler's decision; `deliver_mouse` hands it one mouse
+// event and waits until the handler has seen it.
 class SimKeyboardHook final : public KeyboardHookBackend {
 public:
     explicit SimKeyboardHook(SimWorld& world) : world_(world) {}
@@ -39,14 +41,20 @@ public:
     bool installed();
     // Empty when no hook is installed and pumping.
     std::optional<KeyDecision> deliver(KeyMessage message, std::uint32_t virtual_key);
+    // False when no hook is installed and pumping.
+    bool deliver_mouse(MouseMessage message);
     // True once a silent hook thread has parked for good: no report will ever come.
     bool parked();
 
 private:
-    struct PendingEvent {
+    struct PendingKey {
         KeyMessage message;
         std::uint32_t virtual_key;
     };
+    // A mouse event has no decision; the hook thread answers `pass` once it has handled it.
+    using PendingEvent = std::variant<PendingKey, MouseMessage>;
+
+    std::optional<KeyDecision> hand_over(PendingEvent event);
 
     SimWorld& world_;
     std::mutex mutex_;

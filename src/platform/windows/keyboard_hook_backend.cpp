@@ -6,10 +6,16 @@ namespace {
 // The handler of the hook installed on this thread. The hook procedure runs only on the
 // installing thread, so a thread-local slot needs no lock and costs nothing per event.
 thread_local KeyEventHandler* installed_handler = nullptr;
+// Its mouse source, when Windows accepted it.
+thread_local RawInputMouseEvents* installed_mouse = nullptr;
 
 LRESULT CALLBACK low_level_keyboard_proc(int code, WPARAM message, LPARAM event_record) {
     if (code < 0 || installed_handler == nullptr) {
         return CallNextHookEx(nullptr, code, message, event_record);
+    }
+    // A click made just before this key may still wait in the queue behind this call.
+    if (installed_mouse != nullptr) {
+        installed_mouse->deliver_queued();
     }
     const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(event_record);
     const KeyDecision decision = installed_handler->on_key_event(
@@ -42,6 +48,10 @@ bool Win32KeyboardHookBackend::install(KeyEventHandler& handler) {
         installed_handler = nullptr;
         return false;
     }
+    // Without the mouse the keys still work; only a Shift-click could then pass for a tap.
+    if (mouse_.start(handler)) {
+        installed_mouse = &mouse_;
+    }
     return true;
 }
 
@@ -58,9 +68,13 @@ void Win32KeyboardHookBackend::pump_messages() {
             // would stall every key of the desktop on it until it gives up on the hook, so the
             // loop goes on; the pause keeps an impossible repeated failure from spinning a core.
             Sleep(1);
+            continue;
         }
-        // Messages for this thread are neither translated nor dispatched: the loop exists so that
-        // Windows can call the hook procedure while the thread waits.
+        // The loop exists so that Windows can call the hook procedure while the thread waits.
+        // Only the mouse source's window gets its messages; thread messages are not dispatched.
+        if (message.hwnd != nullptr) {
+            DispatchMessageW(&message);
+        }
     }
 }
 

@@ -1,13 +1,15 @@
 #pragma once
 
 #include "platform/keyboard_hook.h"
+#include "platform/windows/raw_input_mouse.h"
 #include "platform/windows/unique_handle.h"
 
 namespace zentrivo::windows {
 
-// The low-level keyboard hook (WH_KEYBOARD_LL). Windows calls the hook procedure on the thread
-// that installed it, and only while that thread waits for messages, so `install` and
-// `pump_messages` must run on the same dedicated thread. One backend serves one hook thread.
+// The low-level keyboard hook (WH_KEYBOARD_LL), with the mouse's buttons and wheel from Raw Input
+// beside it. Windows calls the hook procedure on the thread that installed it, and only while
+// that thread waits for messages, so `install` and `pump_messages` must run on the same dedicated
+// thread. One backend serves one hook thread.
 class Win32KeyboardHookBackend final : public KeyboardHookBackend {
 public:
     bool install(KeyEventHandler& handler) override;
@@ -18,6 +20,7 @@ public:
 
 private:
     UniqueHook hook_;
+    RawInputMouseEvents mouse_;
 };
 
 // The conversion the hook procedure applies to the message of a KBDLLHOOKSTRUCT event.
