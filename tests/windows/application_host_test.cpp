@@ -98,6 +98,8 @@ TEST_F(ApplicationHostTest, AQuitRequestFromAnotherProgramEndsItAsTheTraysExitDo
     HostCallbacks callbacks;
     callbacks.on_run_event = [&](RunEvent event) { events.push_back(event); };
     callbacks.setup = [&] {
+        // Should the request go unheard, the loop still ends, with a status that says so.
+        SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); });
         // Found and asked the way the installer does it, from another thread; the parameters of
         // the message are the sender's to choose and change nothing.
         std::thread([identifier = to_utf16(config.identifier)] {
