@@ -35,6 +35,8 @@ SetCompressor /SOLID lzma
 !define RUN_VALUE "Zentrivo"
 ; The program's single-instance window: message-only, of this class, titled with the identifier.
 !define INSTANCE_WINDOW_CLASS "ZentrivoMessageWindow"
+; The message that asks the running program to end as its tray's Exit does.
+!define QUIT_REQUEST_MESSAGE "app.zentrivo.desktop.quit-request"
 !define WEBVIEW2_CLIENT "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 !define WEBVIEW2_DOWNLOAD "https://developer.microsoft.com/microsoft-edge/webview2/"
 
@@ -78,25 +80,53 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "English"
 
 ; Ends the running copy, wherever it was started from, so its executable can be replaced or
-; removed. Only one copy ever runs: it owns the single-instance window.
+; removed. Only one copy ever runs: it owns the single-instance window. It is asked first, with the
+; message the program registers under this name (src/platform/windows/quit_request.h), and ends as
+; its tray's Exit ends it: a mouse button it holds is released and its tray icon goes at once.
+; Only a copy that has not ended after 5 seconds is ended by force, with exit status 1.
 !macro END_RUNNING_ZENTRIVO prefix
 Function ${prefix}EndRunningZentrivo
     Push $0
     Push $1
     Push $2
+    Push $3
+    Push $4
     ; HWND_MESSAGE (-3) is the parent of every message-only window.
     FindWindow $0 "${INSTANCE_WINDOW_CLASS}" "${IDENTIFIER}" -3
     ${If} $0 <> 0
         DetailPrint "Closing the running ${PRODUCT}"
         System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1)'
-        ; SYNCHRONIZE | PROCESS_TERMINATE
+        ; SYNCHRONIZE | PROCESS_TERMINATE, taken before the request so that the handle is the
+        ; copy's own even when it ends at once.
         System::Call 'kernel32::OpenProcess(i 0x00100001, i 0, i r1) p .r2'
+        System::Call 'user32::RegisterWindowMessageW(w "${QUIT_REQUEST_MESSAGE}") i .r3'
+        ${If} $3 <> 0
+            System::Call 'user32::PostMessageW(p r0, i r3, p 0, p 0)'
+        ${EndIf}
         ${If} $2 P<> 0
-            System::Call 'kernel32::TerminateProcess(p r2, i 0)'
-            System::Call 'kernel32::WaitForSingleObject(p r2, i 10000)'
+            ; WAIT_OBJECT_0 (0) once the copy has ended.
+            System::Call 'kernel32::WaitForSingleObject(p r2, i 5000) i .r4'
+            ${If} $4 <> 0
+                DetailPrint "${PRODUCT} did not close within 5 seconds; ending it"
+                System::Call 'kernel32::TerminateProcess(p r2, i 1)'
+                System::Call 'kernel32::WaitForSingleObject(p r2, i 10000)'
+            ${EndIf}
             System::Call 'kernel32::CloseHandle(p r2)'
+        ${Else}
+            ; Without a handle the copy can only be watched through its window.
+            StrCpy $4 0
+            ${DoWhile} $4 < 50
+                Sleep 100
+                FindWindow $0 "${INSTANCE_WINDOW_CLASS}" "${IDENTIFIER}" -3
+                ${If} $0 = 0
+                    ${Break}
+                ${EndIf}
+                IntOp $4 $4 + 1
+            ${Loop}
         ${EndIf}
     ${EndIf}
+    Pop $4
+    Pop $3
     Pop $2
     Pop $1
     Pop $0
