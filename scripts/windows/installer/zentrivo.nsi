@@ -145,29 +145,51 @@ Function RuntimeFolderUsable
     Pop $0
 FunctionEnd
 
-; The places Zentrivo itself looks in for the Evergreen WebView2 runtime: the runtime folder
-; recorded by its updater (machine-wide in the 32-bit registry view, or for this user), then the
-; recorded version in the standard folder, then a folder named by the environment.
-!macro LOOK_FOR_WEBVIEW2 root standard_folder
-    ReadRegStr $0 ${root} "SOFTWARE\Microsoft\EdgeUpdate\ClientState\${WEBVIEW2_CLIENT}" "EBWebView"
+; The places Zentrivo itself looks in for a WebView2 runtime of one channel (the Evergreen runtime,
+; or the Beta, Dev or Canary build of Edge, which carry it too): the runtime folder recorded by its
+; updater (machine-wide in the 32-bit registry view, or for this user), then the recorded version
+; in the channel's standard folder.
+!macro LOOK_FOR_WEBVIEW2 root standard_folder client channel_folder
+    ReadRegStr $0 ${root} "SOFTWARE\Microsoft\EdgeUpdate\ClientState\${client}" "EBWebView"
     Push $0
     Call RuntimeFolderUsable
-    ReadRegStr $0 ${root} "SOFTWARE\Microsoft\EdgeUpdate\Clients\${WEBVIEW2_CLIENT}" "pv"
+    ReadRegStr $0 ${root} "SOFTWARE\Microsoft\EdgeUpdate\Clients\${client}" "pv"
     ${If} $0 != ""
     ${AndIf} $0 != "0.0.0.0"
-        Push "${standard_folder}\Microsoft\EdgeWebView\Application\$0"
+        Push "${standard_folder}\${channel_folder}\$0"
         Call RuntimeFolderUsable
     ${EndIf}
 !macroend
 
+!macro LOOK_FOR_WEBVIEW2_CHANNEL client channel_folder
+    SetRegView 32
+    !insertmacro LOOK_FOR_WEBVIEW2 HKLM "$PROGRAMFILES32" "${client}" "${channel_folder}"
+    SetRegView lastused
+    !insertmacro LOOK_FOR_WEBVIEW2 HKCU "$LOCALAPPDATA" "${client}" "${channel_folder}"
+!macroend
+
 Function WarnWhenWebView2IsMissing
     Push $0
+    Push $1
+    Push $2
     StrCpy $R9 0
-    SetRegView 32
-    !insertmacro LOOK_FOR_WEBVIEW2 HKLM "$PROGRAMFILES32"
-    SetRegView lastused
-    !insertmacro LOOK_FOR_WEBVIEW2 HKCU "$LOCALAPPDATA"
+    !insertmacro LOOK_FOR_WEBVIEW2_CHANNEL "${WEBVIEW2_CLIENT}" "Microsoft\EdgeWebView\Application"
+    !insertmacro LOOK_FOR_WEBVIEW2_CHANNEL "{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}" \
+        "Microsoft\Edge Beta\Application"
+    !insertmacro LOOK_FOR_WEBVIEW2_CHANNEL "{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}" \
+        "Microsoft\Edge Dev\Application"
+    !insertmacro LOOK_FOR_WEBVIEW2_CHANNEL "{65C35B14-6C1D-4122-AC46-7148CC9D6497}" \
+        "Microsoft\Edge SxS\Application"
+    ; A fixed-version folder named by the environment; a relative one belongs to the program.
     ReadEnvStr $0 "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"
+    ${If} $0 != ""
+        StrCpy $1 $0 1 1
+        StrCpy $2 $0 2
+        ${If} $1 != ":"
+        ${AndIf} $2 != "\\"
+            StrCpy $0 "$INSTDIR\$0"
+        ${EndIf}
+    ${EndIf}
     Push $0
     Call RuntimeFolderUsable
     ${If} $R9 = 0
@@ -178,6 +200,8 @@ Function WarnWhenWebView2IsMissing
             download page:$\r$\n${WEBVIEW2_DOWNLOAD}$\r$\n$\r$\n${PRODUCT} is installed either \
             way and shows its pages once the runtime is there." /SD IDOK
     ${EndIf}
+    Pop $2
+    Pop $1
     Pop $0
 FunctionEnd
 
