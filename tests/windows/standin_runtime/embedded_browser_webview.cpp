@@ -798,9 +798,10 @@ std::wstring runtime_version() {
 }
 
 // Starts that fail after they began, as when the runtime is updated while it starts: the next
-// `failing_starts` creations are accepted and then complete with `failing_result`.
+// `failing_starts` creations (ZENTRIVO_STANDIN_FAILED_STARTS when the stand-in is loaded) are
+// accepted and then complete with `failing_result`.
 int failing_starts = 0;
-HRESULT failing_result = E_FAIL;
+constexpr HRESULT failing_result = E_FAIL;
 
 } // namespace
 
@@ -845,11 +846,6 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
         (*kept)->Invoke(S_OK, environment.get());
     });
     return S_OK;
-}
-
-extern "C" __declspec(dllexport) void StandInFailNextStarts(int count, HRESULT result) {
-    failing_starts = count;
-    failing_result = result;
 }
 
 extern "C" __declspec(dllexport) size_t StandInRecord(char* buffer, size_t capacity) {

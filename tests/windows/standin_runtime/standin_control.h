@@ -28,10 +28,6 @@ using StandInNewWindowFunction = BOOL (*)(int view, const wchar_t* uri);
 // headers and length.
 using StandInRequestFunction = int (*)(int view, const wchar_t* uri, wchar_t* headers,
                                        size_t headers_capacity, size_t* content_length);
-// The next `count` environment creations are accepted and then complete with `result` and no
-// environment, as when the runtime is updated while it starts. ZENTRIVO_STANDIN_FAILED_STARTS
-// sets the count for a program run in its own process (with E_FAIL).
-using StandInFailNextStartsFunction = void (*)(int count, HRESULT result);
 // The controller's visibility and bounds as the program last set them.
 using StandInViewStateFunction = HRESULT (*)(int view, BOOL* visible, RECT* bounds);
 }
