@@ -17,11 +17,24 @@ source_dir="${ZENTRIVO_WINDOWS_SOURCE:-$repo_root}"
 
 "$repo_root/scripts/windows/build-deps.sh"
 
-# The page bundle and the embedder come from the host build (scripts/test.sh builds it first).
-embed_tool="${ZENTRIVO_EMBED_TOOL:-$repo_root/build/tools/zentrivo-embed}"
-if [[ ! -x "$embed_tool" || ! -f "$repo_root/ui/dist/index.html" ]]; then
-    echo "The Windows build needs the host build first (build/tools/zentrivo-embed and ui/dist)." >&2
-    exit 1
+# The cross build cannot run the embedder it would build, and takes the page bundle as built: both
+# come from the host. A fresh clone has neither, so they are built here, the embedder in the host
+# build folder that scripts/test.sh uses (configured the same way, so that its later build reuses
+# it) and the bundle by the page build.
+host_build="$repo_root/build"
+embed_tool="${ZENTRIVO_EMBED_TOOL:-$host_build/tools/zentrivo-embed}"
+if [[ ! -x "$embed_tool" ]]; then
+    if [[ -n "${ZENTRIVO_EMBED_TOOL:-}" ]]; then
+        echo "ZENTRIVO_EMBED_TOOL names no program: $embed_tool" >&2
+        exit 1
+    fi
+    echo "Building the host's resource embedder in $host_build"
+    cmake -S "$repo_root" -B "$host_build" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake --build "$host_build" --target zentrivo-embed
+fi
+if [[ ! -f "$repo_root/ui/dist/index.html" ]]; then
+    echo "Building the page bundle (ui/dist)"
+    "$repo_root/scripts/build-ui.sh"
 fi
 cmake_args=(-DCMAKE_TOOLCHAIN_FILE="$toolchain" -DCMAKE_BUILD_TYPE=Release
             -DZENTRIVO_BUILD_UI=OFF -DZENTRIVO_BENCHMARKS=OFF -DZENTRIVO_LINUX_DESKTOP=OFF)

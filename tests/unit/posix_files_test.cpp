@@ -128,6 +128,18 @@ TEST(TemporaryFileNames, NameTheWriterAndReadBackOnlyTheirOwnForm) {
     EXPECT_EQ(temporary_file_writer(".config.json.tmp-42-7-1", "config.json"), std::nullopt);
     EXPECT_EQ(temporary_file_writer(".config.json.tmp-99999999999999999999-1", "config.json"),
               std::nullopt);
+    EXPECT_EQ(temporary_file_writer("config.json.4242.7.tmp", "config.json"), std::nullopt);
+}
+
+TEST(TemporaryFileNames, ReadBackTheFormOfEarlierWindowsBuildsOnlyForTheirTarget) {
+    EXPECT_EQ(earlier_windows_temporary_file_writer("config.json.4242.7.tmp", "config.json"),
+              4242u);
+    for (const char* other : {"config.json.4242.tmp", "config.json..7.tmp", "config.json.42.x.tmp",
+                              "config.json.042.7.tmp", "config.json.4242.7.tmp.bak",
+                              "other.json.4242.7.tmp", ".config.json.tmp-4242-7", "config.json"}) {
+        EXPECT_EQ(earlier_windows_temporary_file_writer(other, "config.json"), std::nullopt)
+            << other;
+    }
 }
 
 } // namespace

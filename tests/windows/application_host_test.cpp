@@ -1,7 +1,11 @@
 #include "platform/windows/application_host.h"
 
+#include <thread>
+
 #include <gtest/gtest.h>
 
+#include "platform/windows/quit_request.h"
+#include "platform/windows/text_encoding.h"
 #include "test_window.h"
 
 namespace zentrivo::windows {
@@ -86,6 +90,30 @@ TEST_F(ApplicationHostTest, EndOfSessionDeliversTheExitEventsOnce) {
         return success();
     };
     ASSERT_TRUE(host.run(config, callbacks).ok());
+    EXPECT_EQ(events, (std::vector<RunEvent>{RunEvent::exit_requested, RunEvent::exit}));
+}
+
+TEST_F(ApplicationHostTest, AQuitRequestFromAnotherProgramEndsItAsTheTraysExitDoes) {
+    ASSERT_FALSE(host.hand_over_to_running_copy(config.identifier));
+    HostCallbacks callbacks;
+    callbacks.on_run_event = [&](RunEvent event) { events.push_back(event); };
+    callbacks.setup = [&] {
+        // Should the request go unheard, the loop still ends, with a status that says so.
+        SetTimer(nullptr, 0, 10000, [](HWND, UINT, UINT_PTR, DWORD) { PostQuitMessage(99); });
+        // Found and asked the way the installer does it, from another thread; the parameters of
+        // the message are the sender's to choose and change nothing.
+        std::thread([identifier = to_utf16(config.identifier)] {
+            HWND running =
+                FindWindowExW(HWND_MESSAGE, nullptr, MessageWindow::CLASS_NAME, identifier.c_str());
+            EXPECT_NE(running, nullptr);
+            EXPECT_TRUE(PostMessageW(running, quit_request_message(), 7, 0x1234));
+        }).join();
+        return success();
+    };
+    const Result<int> status = host.run(config, callbacks);
+    ASSERT_TRUE(status.ok()) << status.error();
+    EXPECT_EQ(status.value(), 0);
+    // The exit events release a held mouse button, as after the tray's Exit.
     EXPECT_EQ(events, (std::vector<RunEvent>{RunEvent::exit_requested, RunEvent::exit}));
 }
 

@@ -134,7 +134,13 @@ TEST_F(FileSystemTest, AWriteRemovesWhatInterruptedWritesOfTheSameFileLeftAndNot
         {L".config.json.tmp-" + ended + L"-x", false},
         {L".config.json.tmp-" + ended + L"-5.bak", false},
         {L".other.json.tmp-" + ended + L"-1", false},
-        {L"config.json." + ended + L".0.tmp", false},
+        // The form earlier builds wrote, removed the same way.
+        {L"config.json." + ended + L".0.tmp", true},
+        {L"config.json." + own + L".2.tmp", false},
+        {L"config.json." + std::to_wstring(running.id()) + L".1.tmp", false},
+        {L"config.json." + ended + L".tmp", false},
+        {L"config.json." + ended + L".0.tmp.bak", false},
+        {L"other.json." + ended + L".0.tmp", false},
     };
     ASSERT_TRUE(files.write_file_atomically(folder / L"config.json", "old").ok());
     for (const Case& entry : cases) {

@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/windows/executable_path.h"
 #include "platform/windows/message_window.h"
 #include "platform/windows/text_encoding.h"
 #include "platform/windows/unique_handle.h"
@@ -33,6 +34,12 @@ constexpr const wchar_t* UNINSTALL_KEY =
     L"Software\\Microsoft\\Windows\\CurrentVersion\\Uninstall\\Zentrivo";
 constexpr const wchar_t* RUN_KEY = L"Software\\Microsoft\\Windows\\CurrentVersion\\Run";
 constexpr const wchar_t* IDENTIFIER = L"app.zentrivo.desktop";
+
+// How a running copy ended when the installer or the uninstaller closed it: asked, it ends as its
+// tray's Exit ends it (held button released, tray icon removed), with status 0; a copy that has not
+// ended 5 seconds after the request is ended by force with status 1.
+constexpr DWORD ENDED_ON_REQUEST = 0;
+constexpr DWORD ENDED_BY_FORCE = 1;
 
 std::wstring environment(const char* name) {
     const char* value = std::getenv(name);
@@ -254,7 +261,23 @@ TEST_F(Installer, InstalledProgramRunsOnceAndTheUninstallerEndsIt) {
     EXPECT_EQ(wait_for_exit(first, 500), std::nullopt) << "the first copy ended";
 
     uninstall(L"");
-    EXPECT_TRUE(wait_for_exit(first, 10000).has_value()) << "the uninstaller left it running";
+    EXPECT_EQ(wait_for_exit(first, 10000), ENDED_ON_REQUEST)
+        << "the uninstaller left it running or did not ask it to quit";
+    EXPECT_FALSE(fs::exists(expected_install_folder()));
+}
+
+TEST_F(Installer, TheUninstallerEndsACopyThatDoesNotAnswerTheRequest) {
+    install(installer);
+    const fs::path probe =
+        fs::path(running_executable_path()).parent_path() / L"zentrivo_single_instance_probe.exe";
+    UniqueKernelHandle unresponsive =
+        start(L"\"" + probe.wstring() + L"\" --unresponsive " + std::wstring(IDENTIFIER));
+    ASSERT_TRUE(unresponsive) << "cannot start " << probe.string();
+    ASSERT_TRUE(
+        eventually([] { return running_copy_window() != nullptr; }, std::chrono::seconds(60)));
+
+    uninstall(L"");
+    EXPECT_EQ(wait_for_exit(unresponsive, 30000), ENDED_BY_FORCE);
     EXPECT_FALSE(fs::exists(expected_install_folder()));
 }
 
@@ -267,7 +290,8 @@ TEST_F(Installer, UpgradeInPlaceReplacesTheRunningProgramAndKeepsTheSettings) {
     write_file(settings_folder() / L"config.json", settings);
 
     install(installer);
-    EXPECT_TRUE(wait_for_exit(older, 10000).has_value()) << "the installer left it running";
+    EXPECT_EQ(wait_for_exit(older, 10000), ENDED_ON_REQUEST)
+        << "the installer left it running or did not ask it to quit";
     EXPECT_EQ(registry_string(UNINSTALL_KEY, L"DisplayVersion"), version);
     EXPECT_EQ(registry_string(UNINSTALL_KEY, L"InstallLocation"),
               expected_install_folder().wstring());

@@ -185,6 +185,18 @@ TEST_F(PageGlueTest, EachWindowGetsItsPageWithTheBridgeInPlaceBeforeItsDocument)
     EXPECT_EQ(shell.placeholder("settings"), L"");
 }
 
+TEST_F(PageGlueTest, PagesLoadWhenTheRuntimesFirstStartFailsOnTheWay) {
+    // Read by the stand-in when it is loaded, which the start below does.
+    SetEnvironmentVariableW(L"ZENTRIVO_STANDIN_FAILED_STARTS", L"1");
+    start();
+    SetEnvironmentVariableW(L"ZENTRIVO_STANDIN_FAILED_STARTS", nullptr);
+    ASSERT_TRUE(pump_until([&] { return loaded(settings_view) && loaded(overlay_view); }));
+    const std::vector<std::string> record = standin_record();
+    EXPECT_EQ(lines_starting(record, "CreateWebViewEnvironmentWithOptionsInternal").size(), 2u);
+    EXPECT_LT(line_of(record, "EnvironmentFailed"),
+              line_of(record, "CreateCoreWebView2Controller"));
+}
+
 TEST_F(PageGlueTest, CommandsAreAnsweredForTheBundleOriginOnly) {
     start();
     ASSERT_TRUE(pump_until([&] { return loaded(settings_view); }));

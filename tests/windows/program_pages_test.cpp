@@ -1,12 +1,15 @@
 // The whole program with the stand-in runtime registered the way an installed runtime is: it must
-// find the runtime by itself, give both windows their page from the embedded bundle, and answer a
-// page's command.
+// find the runtime by itself, start it again when the first start fails on the way (as when the
+// runtime is updated meanwhile), give both windows their page from the embedded bundle, answer a
+// page's command, and end when another program asks it to, keeping the runtime loaded to the end.
 
 #include <fstream>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "platform/windows/message_window.h"
+#include "platform/windows/quit_request.h"
 #include "platform/windows/unique_handle.h"
 #include "standin_runtime.h"
 
@@ -21,13 +24,23 @@ std::string read_text(const std::filesystem::path& path) {
     return text.str();
 }
 
-TEST(ProgramWithInstalledRuntime, ShowsItsPagesAndAnswersThem) {
+std::vector<std::string> lines_of(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) {
+        lines.push_back(line);
+    }
+    return lines;
+}
+
+TEST(ProgramWithInstalledRuntime, ShowsItsPagesAfterAFailedStartAndQuitsWhenAsked) {
     testing::StandInInstallation installation;
     installation.register_folder(true, installation.install(L"131.0.2903.70"));
     const std::filesystem::path log = installation.root() / L"standin.log";
     SetEnvironmentVariableW(L"ZENTRIVO_STANDIN_LOG", log.c_str());
     SetEnvironmentVariableW(L"ZENTRIVO_STANDIN_PAGE_CALL",
                             LR"({"kind":"invoke","id":1,"command":"get_config","args":{}})");
+    SetEnvironmentVariableW(L"ZENTRIVO_STANDIN_FAILED_STARTS", L"1");
 
     std::wstring command_line = L"\"" + std::wstring(ZENTRIVO_PROGRAM) + L"\"";
     STARTUPINFOW startup{};
@@ -39,6 +52,7 @@ TEST(ProgramWithInstalledRuntime, ShowsItsPagesAndAnswersThem) {
     UniqueKernelHandle process(started.hProcess);
     SetEnvironmentVariableW(L"ZENTRIVO_STANDIN_LOG", nullptr);
     SetEnvironmentVariableW(L"ZENTRIVO_STANDIN_PAGE_CALL", nullptr);
+    SetEnvironmentVariableW(L"ZENTRIVO_STANDIN_FAILED_STARTS", nullptr);
 
     // Both pages loaded and each answered its call: two replies.
     std::string text;
@@ -54,9 +68,30 @@ TEST(ProgramWithInstalledRuntime, ShowsItsPagesAndAnswersThem) {
         }
         Sleep(50);
     }
-    TerminateProcess(process.get(), 0);
-    WaitForSingleObject(process.get(), 10000);
+    // Asked the way the installer asks; the program ends by itself with status 0.
+    HWND running =
+        FindWindowExW(HWND_MESSAGE, nullptr, MessageWindow::CLASS_NAME, L"app.zentrivo.desktop");
+    ASSERT_NE(running, nullptr);
+    PostMessageW(running, quit_request_message(), 0, 0);
+    if (WaitForSingleObject(process.get(), 30000) != WAIT_OBJECT_0) {
+        TerminateProcess(process.get(), 1);
+        WaitForSingleObject(process.get(), 10000);
+        ADD_FAILURE() << "the program did not end when asked to";
+    }
+    DWORD exit_code = 1;
+    GetExitCodeProcess(process.get(), &exit_code);
+    EXPECT_EQ(exit_code, DWORD{0});
+    text = read_text(log);
 
+    // The first start failed after it began; one more search and start succeeded.
+    EXPECT_EQ(testing::lines_starting(lines_of(text), "CreateWebViewEnvironmentWithOptionsInternal")
+                  .size(),
+              2u)
+        << text;
+    EXPECT_NE(text.find("EnvironmentFailed"), std::string::npos) << text;
+    // The runtime stayed loaded until the process itself ended.
+    EXPECT_EQ(text.find("Unloaded before the process ended"), std::string::npos) << text;
+    EXPECT_NE(text.find("Unloaded at process end"), std::string::npos) << text;
     EXPECT_NE(text.find("kind=0"), std::string::npos) << text;
     EXPECT_NE(text.find("target=131.0.2903.70"), std::string::npos) << text;
     for (const char* view : {" view=0 ", " view=1 "}) {
@@ -72,6 +107,7 @@ TEST(ProgramWithInstalledRuntime, ShowsItsPagesAndAnswersThem) {
     EXPECT_NE(text.find(R"({"kind":"reply","id":1,"ok":true,"value":{)"), std::string::npos)
         << text;
     EXPECT_EQ(text.find("QueryInterfaceRefused"), std::string::npos) << text;
+    EXPECT_EQ(text.find("PreconditionBroken"), std::string::npos) << text;
     EXPECT_EQ(text.find("Unexpected"), std::string::npos) << text;
     EXPECT_EQ(text.find("PostWebMessageAsJson dropped"), std::string::npos) << text;
 }

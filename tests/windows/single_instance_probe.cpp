@@ -1,11 +1,33 @@
 // A minimal program built on the Win32 application host, for the cross-process single-instance
 // test: the first copy runs until a second copy hands over to it, then ends with status 42; the
 // second copy ends with status 0 at once.
+//
+// "--unresponsive IDENTIFIER" instead owns the single-instance window of IDENTIFIER and never
+// reads its messages, as a hung copy (or one too old to know the quit request) would: the
+// installer's tests show that the uninstaller still ends it.
+
+#include <cstring>
+#include <string>
 
 #include "platform/windows/application_host.h"
+#include "platform/windows/text_encoding.h"
 
-int main() {
+namespace {
+
+int run_unresponsive(const char* identifier) {
+    zentrivo::windows::MessageWindow window;
+    SetWindowTextW(window.handle(), zentrivo::windows::to_utf16(identifier).c_str());
+    Sleep(INFINITE);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
     using namespace zentrivo::windows;
+    if (argc == 3 && std::strcmp(argv[1], "--unresponsive") == 0) {
+        return run_unresponsive(argv[2]);
+    }
     MessageWindow main_window;
     Win32WindowShell shell(main_window);
     Win32ShortcutService shortcuts(main_window);

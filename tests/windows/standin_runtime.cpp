@@ -25,13 +25,12 @@ std::filesystem::path known_folder(const KNOWNFOLDERID& id) {
     return path;
 }
 
-void set_value(bool machine, std::wstring_view key_path, const wchar_t* name,
+void set_value(bool machine, const std::wstring& key_path, const wchar_t* name,
                const std::wstring& text) {
     UniqueRegistryKey key;
     const REGSAM view = machine ? KEY_WOW64_32KEY : 0;
-    RegCreateKeyExW(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER,
-                    std::wstring(key_path).c_str(), 0, nullptr, 0, KEY_SET_VALUE | view, nullptr,
-                    key.receive(), nullptr);
+    RegCreateKeyExW(machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER, key_path.c_str(), 0, nullptr,
+                    0, KEY_SET_VALUE | view, nullptr, key.receive(), nullptr);
     RegSetValueExW(key.get(), name, 0, REG_SZ, reinterpret_cast<const BYTE*>(text.c_str()),
                    static_cast<DWORD>((text.size() + 1) * sizeof(wchar_t)));
 }
@@ -52,13 +51,16 @@ StandInInstallation::StandInInstallation()
     std::filesystem::create_directories(root_);
     clear_registry();
     SetEnvironmentVariableW(std::wstring(webview2::FIXED_RUNTIME_VARIABLE).c_str(), nullptr);
+    set_channel_preference(nullptr);
 }
 
 StandInInstallation::~StandInInstallation() {
+    unload_standin();
     clear_registry();
     SetEnvironmentVariableW(std::wstring(webview2::FIXED_RUNTIME_VARIABLE).c_str(), nullptr);
+    set_channel_preference(nullptr);
     std::error_code ignored;
-    for (const auto& folder : standard_folders_) {
+    for (const auto& folder : outside_folders_) {
         std::filesystem::remove_all(folder, ignored);
     }
     std::filesystem::remove_all(root_, ignored);
@@ -68,9 +70,11 @@ void StandInInstallation::clear_registry() {
     for (const bool machine : {true, false}) {
         const HKEY root = machine ? HKEY_LOCAL_MACHINE : HKEY_CURRENT_USER;
         const REGSAM view = machine ? KEY_WOW64_32KEY : 0;
-        for (const std::wstring_view key :
-             {webview2::RUNTIME_CLIENT_STATE_KEY, webview2::RUNTIME_CLIENTS_KEY}) {
-            RegDeleteKeyExW(root, std::wstring(key).c_str(), view, 0);
+        for (const webview2::RuntimeChannel& channel : webview2::RUNTIME_CHANNELS) {
+            for (const std::wstring& key : {webview2::runtime_client_state_key(channel),
+                                            webview2::runtime_clients_key(channel)}) {
+                RegDeleteKeyExW(root, key.c_str(), view, 0);
+            }
         }
     }
 }
@@ -84,24 +88,44 @@ std::filesystem::path StandInInstallation::install(const std::wstring& name, boo
     return folder;
 }
 
-void StandInInstallation::register_folder(bool machine, const std::filesystem::path& folder) {
-    set_value(machine, webview2::RUNTIME_CLIENT_STATE_KEY, L"EBWebView", folder.native());
+std::filesystem::path StandInInstallation::install_at(const std::filesystem::path& folder) {
+    install_dll(folder);
+    outside_folders_.push_back(folder);
+    return folder;
+}
+
+void StandInInstallation::register_folder(bool machine, const std::filesystem::path& folder,
+                                          std::size_t channel) {
+    set_value(machine, webview2::runtime_client_state_key(webview2::RUNTIME_CHANNELS[channel]),
+              L"EBWebView", folder.native());
 }
 
 void StandInInstallation::register_version(bool machine, const std::wstring& version,
-                                           bool install_standard_folder) {
-    set_value(machine, webview2::RUNTIME_CLIENTS_KEY, L"pv", version);
+                                           bool install_standard_folder, std::size_t channel) {
+    const webview2::RuntimeChannel& named = webview2::RUNTIME_CHANNELS[channel];
+    set_value(machine, webview2::runtime_clients_key(named), L"pv", version);
     if (install_standard_folder) {
-        const std::filesystem::path folder =
-            known_folder(machine ? FOLDERID_ProgramFilesX86 : FOLDERID_LocalAppData) /
-            L"Microsoft\\EdgeWebView\\Application" / version;
-        install_dll(folder);
-        standard_folders_.push_back(folder);
+        install_at(known_folder(machine ? FOLDERID_ProgramFilesX86 : FOLDERID_LocalAppData) /
+                   named.folder / version);
     }
 }
 
 void StandInInstallation::set_fixed_folder(const std::filesystem::path& folder) {
     SetEnvironmentVariableW(std::wstring(webview2::FIXED_RUNTIME_VARIABLE).c_str(), folder.c_str());
+}
+
+void StandInInstallation::set_channel_preference(const wchar_t* value) {
+    SetEnvironmentVariableW(std::wstring(webview2::CHANNEL_PREFERENCE_VARIABLE).c_str(), value);
+}
+
+void unload_standin() {
+    for (int reference = 0; reference < 1000; ++reference) {
+        HMODULE module = GetModuleHandleW(L"EmbeddedBrowserWebView.dll");
+        if (module == nullptr) {
+            return;
+        }
+        FreeLibrary(module);
+    }
 }
 
 std::vector<std::string> standin_record() {

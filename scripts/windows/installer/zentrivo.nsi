@@ -35,6 +35,8 @@ SetCompressor /SOLID lzma
 !define RUN_VALUE "Zentrivo"
 ; The program's single-instance window: message-only, of this class, titled with the identifier.
 !define INSTANCE_WINDOW_CLASS "ZentrivoMessageWindow"
+; The message that asks the running program to end as its tray's Exit does.
+!define QUIT_REQUEST_MESSAGE "app.zentrivo.desktop.quit-request"
 !define WEBVIEW2_CLIENT "{F3017226-FE2A-4295-8BDF-00C3A9A7E4C5}"
 !define WEBVIEW2_DOWNLOAD "https://developer.microsoft.com/microsoft-edge/webview2/"
 
@@ -78,25 +80,53 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 !insertmacro MUI_LANGUAGE "English"
 
 ; Ends the running copy, wherever it was started from, so its executable can be replaced or
-; removed. Only one copy ever runs: it owns the single-instance window.
+; removed. Only one copy ever runs: it owns the single-instance window. It is asked first, with the
+; message the program registers under this name (src/platform/windows/quit_request.h), and ends as
+; its tray's Exit ends it: a mouse button it holds is released and its tray icon goes at once.
+; Only a copy that has not ended after 5 seconds is ended by force, with exit status 1.
 !macro END_RUNNING_ZENTRIVO prefix
 Function ${prefix}EndRunningZentrivo
     Push $0
     Push $1
     Push $2
+    Push $3
+    Push $4
     ; HWND_MESSAGE (-3) is the parent of every message-only window.
     FindWindow $0 "${INSTANCE_WINDOW_CLASS}" "${IDENTIFIER}" -3
     ${If} $0 <> 0
         DetailPrint "Closing the running ${PRODUCT}"
         System::Call 'user32::GetWindowThreadProcessId(p r0, *i .r1)'
-        ; SYNCHRONIZE | PROCESS_TERMINATE
+        ; SYNCHRONIZE | PROCESS_TERMINATE, taken before the request so that the handle is the
+        ; copy's own even when it ends at once.
         System::Call 'kernel32::OpenProcess(i 0x00100001, i 0, i r1) p .r2'
+        System::Call 'user32::RegisterWindowMessageW(w "${QUIT_REQUEST_MESSAGE}") i .r3'
+        ${If} $3 <> 0
+            System::Call 'user32::PostMessageW(p r0, i r3, p 0, p 0)'
+        ${EndIf}
         ${If} $2 P<> 0
-            System::Call 'kernel32::TerminateProcess(p r2, i 0)'
-            System::Call 'kernel32::WaitForSingleObject(p r2, i 10000)'
+            ; WAIT_OBJECT_0 (0) once the copy has ended.
+            System::Call 'kernel32::WaitForSingleObject(p r2, i 5000) i .r4'
+            ${If} $4 <> 0
+                DetailPrint "${PRODUCT} did not close within 5 seconds; ending it"
+                System::Call 'kernel32::TerminateProcess(p r2, i 1)'
+                System::Call 'kernel32::WaitForSingleObject(p r2, i 10000)'
+            ${EndIf}
             System::Call 'kernel32::CloseHandle(p r2)'
+        ${Else}
+            ; Without a handle the copy can only be watched through its window.
+            StrCpy $4 0
+            ${DoWhile} $4 < 50
+                Sleep 100
+                FindWindow $0 "${INSTANCE_WINDOW_CLASS}" "${IDENTIFIER}" -3
+                ${If} $0 = 0
+                    ${Break}
+                ${EndIf}
+                IntOp $4 $4 + 1
+            ${Loop}
         ${EndIf}
     ${EndIf}
+    Pop $4
+    Pop $3
     Pop $2
     Pop $1
     Pop $0
@@ -115,29 +145,51 @@ Function RuntimeFolderUsable
     Pop $0
 FunctionEnd
 
-; The places Zentrivo itself looks in for the Evergreen WebView2 runtime: the runtime folder
-; recorded by its updater (machine-wide in the 32-bit registry view, or for this user), then the
-; recorded version in the standard folder, then a folder named by the environment.
-!macro LOOK_FOR_WEBVIEW2 root standard_folder
-    ReadRegStr $0 ${root} "SOFTWARE\Microsoft\EdgeUpdate\ClientState\${WEBVIEW2_CLIENT}" "EBWebView"
+; The places Zentrivo itself looks in for a WebView2 runtime of one channel (the Evergreen runtime,
+; or the Beta, Dev or Canary build of Edge, which carry it too): the runtime folder recorded by its
+; updater (machine-wide in the 32-bit registry view, or for this user), then the recorded version
+; in the channel's standard folder.
+!macro LOOK_FOR_WEBVIEW2 root standard_folder client channel_folder
+    ReadRegStr $0 ${root} "SOFTWARE\Microsoft\EdgeUpdate\ClientState\${client}" "EBWebView"
     Push $0
     Call RuntimeFolderUsable
-    ReadRegStr $0 ${root} "SOFTWARE\Microsoft\EdgeUpdate\Clients\${WEBVIEW2_CLIENT}" "pv"
+    ReadRegStr $0 ${root} "SOFTWARE\Microsoft\EdgeUpdate\Clients\${client}" "pv"
     ${If} $0 != ""
     ${AndIf} $0 != "0.0.0.0"
-        Push "${standard_folder}\Microsoft\EdgeWebView\Application\$0"
+        Push "${standard_folder}\${channel_folder}\$0"
         Call RuntimeFolderUsable
     ${EndIf}
 !macroend
 
+!macro LOOK_FOR_WEBVIEW2_CHANNEL client channel_folder
+    SetRegView 32
+    !insertmacro LOOK_FOR_WEBVIEW2 HKLM "$PROGRAMFILES32" "${client}" "${channel_folder}"
+    SetRegView lastused
+    !insertmacro LOOK_FOR_WEBVIEW2 HKCU "$LOCALAPPDATA" "${client}" "${channel_folder}"
+!macroend
+
 Function WarnWhenWebView2IsMissing
     Push $0
+    Push $1
+    Push $2
     StrCpy $R9 0
-    SetRegView 32
-    !insertmacro LOOK_FOR_WEBVIEW2 HKLM "$PROGRAMFILES32"
-    SetRegView lastused
-    !insertmacro LOOK_FOR_WEBVIEW2 HKCU "$LOCALAPPDATA"
+    !insertmacro LOOK_FOR_WEBVIEW2_CHANNEL "${WEBVIEW2_CLIENT}" "Microsoft\EdgeWebView\Application"
+    !insertmacro LOOK_FOR_WEBVIEW2_CHANNEL "{2CD8A007-E189-409D-A2C8-9AF4EF3C72AA}" \
+        "Microsoft\Edge Beta\Application"
+    !insertmacro LOOK_FOR_WEBVIEW2_CHANNEL "{0D50BFEC-CD6A-4F9A-964C-C7416E3ACB10}" \
+        "Microsoft\Edge Dev\Application"
+    !insertmacro LOOK_FOR_WEBVIEW2_CHANNEL "{65C35B14-6C1D-4122-AC46-7148CC9D6497}" \
+        "Microsoft\Edge SxS\Application"
+    ; A fixed-version folder named by the environment; a relative one belongs to the program.
     ReadEnvStr $0 "WEBVIEW2_BROWSER_EXECUTABLE_FOLDER"
+    ${If} $0 != ""
+        StrCpy $1 $0 1 1
+        StrCpy $2 $0 2
+        ${If} $1 != ":"
+        ${AndIf} $2 != "\\"
+            StrCpy $0 "$INSTDIR\$0"
+        ${EndIf}
+    ${EndIf}
     Push $0
     Call RuntimeFolderUsable
     ${If} $R9 = 0
@@ -148,6 +200,8 @@ Function WarnWhenWebView2IsMissing
             download page:$\r$\n${WEBVIEW2_DOWNLOAD}$\r$\n$\r$\n${PRODUCT} is installed either \
             way and shows its pages once the runtime is there." /SD IDOK
     ${EndIf}
+    Pop $2
+    Pop $1
     Pop $0
 FunctionEnd
 

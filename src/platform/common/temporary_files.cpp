@@ -43,4 +43,21 @@ std::optional<std::uint64_t> temporary_file_writer(std::string_view file_name,
     return decimal(rest.substr(0, dash));
 }
 
+std::optional<std::uint64_t> earlier_windows_temporary_file_writer(std::string_view file_name,
+                                                                   std::string_view target_name) {
+    const std::string prefix = std::string(target_name) + ".";
+    constexpr std::string_view suffix = ".tmp";
+    if (target_name.empty() || file_name.size() < prefix.size() + suffix.size() ||
+        !file_name.starts_with(prefix) || !file_name.ends_with(suffix)) {
+        return std::nullopt;
+    }
+    const std::string_view middle =
+        file_name.substr(prefix.size(), file_name.size() - prefix.size() - suffix.size());
+    const std::size_t dot = middle.find('.');
+    if (dot == std::string_view::npos || !decimal(middle.substr(dot + 1))) {
+        return std::nullopt;
+    }
+    return decimal(middle.substr(0, dot));
+}
+
 } // namespace zentrivo

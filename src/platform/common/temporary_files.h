@@ -17,4 +17,10 @@ std::string temporary_file_name(std::string_view target_name, std::uint64_t proc
 std::optional<std::uint64_t> temporary_file_writer(std::string_view file_name,
                                                    std::string_view target_name);
 
+// Earlier Windows builds named their temporary files "<target>.<process>.<n>.tmp". The process
+// that wrote `file_name`, when it is such a leftover of `target_name`; nullopt for every other
+// name.
+std::optional<std::uint64_t> earlier_windows_temporary_file_writer(std::string_view file_name,
+                                                                   std::string_view target_name);
+
 } // namespace zentrivo

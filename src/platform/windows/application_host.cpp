@@ -4,6 +4,7 @@
 #include <shlobj.h>
 
 #include "platform/windows/com_apartment.h"
+#include "platform/windows/quit_request.h"
 #include "platform/windows/text_encoding.h"
 
 namespace zentrivo::windows {
@@ -33,6 +34,7 @@ Result<int> Win32ApplicationHost::run(const ShellConfig& config, HostCallbacks c
     callbacks_ = std::move(callbacks);
     shortcuts_.set_handler(callbacks_.on_shortcut);
     shell_.set_end_session_handler([this] { deliver_exit_events(); });
+    accept_quit_requests();
     shell_.set_page_services({config.serve_page_asset, callbacks_.on_command});
     if (config.default_window_icon_rgba.size() == 32 * 32 * 4) {
         shell_.set_default_icon(
@@ -87,6 +89,22 @@ void Win32ApplicationHost::start_pages(const ShellConfig& config) {
             shell_.attach_pages(environment);
         },
         [this](const std::string& reason) { shell_.show_placeholder(to_utf16(reason)); });
+}
+
+void Win32ApplicationHost::accept_quit_requests() {
+    const UINT message = quit_request_message();
+    if (message == 0) {
+        return;
+    }
+    // The request is asked of the message-only window, which only programs of the same desktop
+    // can find, and windows of a lower integrity level cannot send it at all (no message filter
+    // lets them). It can do nothing but what the tray's Exit does: the exit request below makes
+    // the message loop end, and the exit events release a held mouse button before the tray icon
+    // and the hook go with the process.
+    main_window_.on(message, [this](WPARAM, LPARAM) -> std::optional<LRESULT> {
+        shell_.request_exit(0);
+        return 0;
+    });
 }
 
 void Win32ApplicationHost::deliver_exit_events() {

@@ -26,6 +26,8 @@ public:
 
 private:
     void start_pages(const ShellConfig& config);
+    // Another program's request to end (quit_request.h) ends the program as the tray's Exit does.
+    void accept_quit_requests();
     void deliver_exit_events();
 
     MessageWindow& main_window_;

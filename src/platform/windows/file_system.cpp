@@ -65,17 +65,27 @@ bool process_runs(std::uint64_t process_id) {
     return GetExitCodeProcess(process.get(), &exit_code) && exit_code == STILL_ACTIVE;
 }
 
+// The writer of a temporary file of `target_name`, in the current form or the one earlier
+// builds used; nullopt for any other name.
+std::optional<std::uint64_t> writer_of(const std::string& file_name,
+                                       const std::string& target_name) {
+    if (auto writer = temporary_file_writer(file_name, target_name)) {
+        return writer;
+    }
+    return earlier_windows_temporary_file_writer(file_name, target_name);
+}
+
 // A write that was cut short (the process killed, the power gone) leaves its temporary file
-// behind. Each later write of the same file removes those whose writer no longer runs; a
-// temporary of a running writer, of this process, any other name and anything that is not a
-// plain file are left alone.
+// behind. Each later write of the same file removes those whose writer no longer runs, including
+// those of earlier builds; a temporary of a running writer, of this process, any other name and
+// anything that is not a plain file are left alone.
 void remove_abandoned_temporaries(const std::filesystem::path& target) {
     const std::string target_name = to_utf8(target.filename().wstring());
     std::error_code error;
     for (std::filesystem::directory_iterator entries(target.parent_path(), error), end;
          !error && entries != end; entries.increment(error)) {
         const std::optional<std::uint64_t> writer =
-            temporary_file_writer(to_utf8(entries->path().filename().wstring()), target_name);
+            writer_of(to_utf8(entries->path().filename().wstring()), target_name);
         if (!writer || *writer == GetCurrentProcessId() || process_runs(*writer)) {
             continue;
         }

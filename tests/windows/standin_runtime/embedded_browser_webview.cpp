@@ -14,6 +14,7 @@
 
 #include <windows.h>
 
+#include "environment_preconditions.h"
 #include "platform/windows/unique_handle.h"
 #include "platform/windows/webview2/webview2_api.h"
 #include "standin_control.h"
@@ -776,6 +777,32 @@ std::shared_ptr<View> view_at(int index) {
     return views[static_cast<std::size_t>(index)];
 }
 
+// The runtime's own version: the name of its folder (installed runtimes live in a folder named
+// after their version), else the version resource of this DLL (a fixed-version folder).
+std::wstring runtime_version() {
+    wchar_t path[MAX_PATH] = L"";
+    GetModuleFileNameW(this_module, path, MAX_PATH);
+    // <runtime folder>\EBWebView\x64\EmbeddedBrowserWebView.dll
+    std::wstring folder(path);
+    for (int level = 0; level < 3; ++level) {
+        folder.resize(folder.rfind(L'\\'));
+    }
+    const std::wstring name = folder.substr(folder.rfind(L'\\') + 1);
+    unsigned long parts[4]{};
+    wchar_t rest = 0;
+    if (swscanf(name.c_str(), L"%lu.%lu.%lu.%lu%lc", &parts[0], &parts[1], &parts[2], &parts[3],
+                &rest) == 4) {
+        return name;
+    }
+    return L"120.0.2210.91"; // standin_version.rc
+}
+
+// Starts that fail after they began, as when the runtime is updated while it starts: the next
+// `failing_starts` creations (ZENTRIVO_STANDIN_FAILED_STARTS when the stand-in is loaded) are
+// accepted and then complete with `failing_result`.
+int failing_starts = 0;
+constexpr HRESULT failing_result = E_FAIL;
+
 } // namespace
 
 extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironmentWithOptionsInternal(
@@ -794,10 +821,25 @@ extern "C" __declspec(dllexport) HRESULT STDAPICALLTYPE CreateWebViewEnvironment
     note("CreateWebViewEnvironmentWithOptionsInternal first=" + std::string(first ? "1" : "0") +
          " kind=" + std::to_string(runtime_kind) + " data=" + utf8(user_data_folder) +
          " target=" + target + " module=" + utf8(module_path));
+    if (const auto refusal =
+            standin::broken_precondition({user_data_folder, options, runtime_version()})) {
+        note("PreconditionBroken " + refusal->reason +
+             " result=" + std::to_string(static_cast<unsigned long>(refusal->result)));
+        return refusal->result;
+    }
     ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler> kept =
         keep_handler(handler, "CreateWebViewEnvironmentWithOptionsInternal");
     if (!kept) {
         return E_NOINTERFACE;
+    }
+    if (failing_starts > 0) {
+        --failing_starts;
+        note("EnvironmentFailed result=" +
+             std::to_string(static_cast<unsigned long>(failing_result)));
+        post([kept = std::make_shared<decltype(kept)>(std::move(kept)), result = failing_result] {
+            (*kept)->Invoke(result, nullptr);
+        });
+        return S_OK;
     }
     post([kept = std::make_shared<decltype(kept)>(std::move(kept))] {
         ComPtr<Environment> environment = make<Environment>();
@@ -903,10 +945,22 @@ extern "C" __declspec(dllexport) HRESULT StandInViewState(int index, BOOL* visib
     return S_OK;
 }
 
-BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID) {
+BOOL WINAPI DllMain(HINSTANCE instance, DWORD reason, LPVOID reserved) {
     if (reason == DLL_PROCESS_ATTACH) {
         this_module = instance;
+        wchar_t count[16] = L"";
+        if (GetEnvironmentVariableW(L"ZENTRIVO_STANDIN_FAILED_STARTS", count, 16) != 0) {
+            failing_starts = _wtoi(count);
+        }
     } else if (reason == DLL_PROCESS_DETACH) {
+        // A null `reserved` means FreeLibrary unloaded the runtime while the process went on (a
+        // program must keep it loaded to the end, but a test's runtime ends with the test); the
+        // process's own end gives a pointer and needs no cleaning up.
+        if (reserved != nullptr) {
+            note("Unloaded at process end");
+            return TRUE;
+        }
+        note("Unloaded before the process ended");
         // No posted completion may reach this module's code once it is gone.
         std::lock_guard lock(task_windows_mutex);
         for (HWND window : task_windows) {

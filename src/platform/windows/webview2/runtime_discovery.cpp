@@ -6,6 +6,7 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
+#include "platform/windows/executable_path.h"
 #include "platform/windows/text_encoding.h"
 #include "platform/windows/unique_handle.h"
 
@@ -78,10 +79,33 @@ std::optional<RuntimeVersion> version_of(const std::filesystem::path& folder) {
                            HIWORD(info->dwFileVersionLS), LOWORD(info->dwFileVersionLS)}};
 }
 
+std::optional<std::wstring> environment_text(std::wstring_view name) {
+    const std::wstring variable(name);
+    const DWORD length = GetEnvironmentVariableW(variable.c_str(), nullptr, 0);
+    if (length == 0) {
+        return std::nullopt;
+    }
+    std::wstring text(length, L'\0');
+    text.resize(GetEnvironmentVariableW(variable.c_str(), text.data(), length));
+    return text;
+}
+
+// The channels' indices in the order to try them.
+std::vector<std::size_t> channel_order() {
+    std::vector<std::size_t> order;
+    for (std::size_t index = 0; index < RUNTIME_CHANNELS.size(); ++index) {
+        order.push_back(index);
+    }
+    if (environment_text(CHANNEL_PREFERENCE_VARIABLE) == L"1") {
+        std::reverse(order.begin(), order.end());
+    }
+    return order;
+}
+
 class Search {
 public:
     // Adds the runtime in `folder`, or notes why it cannot be used.
-    void consider(const std::filesystem::path& folder, RuntimeKind kind,
+    void consider(const std::filesystem::path& folder, RuntimeKind kind, std::size_t channel,
                   const std::string& source) {
         std::error_code error;
         const std::string where = source + " names " + to_utf8(folder.native());
@@ -104,17 +128,25 @@ public:
                 return std::filesystem::equivalent(other.folder, folder, error);
             });
         if (!seen) {
-            result_.found.push_back({folder, *version, kind});
+            result_.found.push_back({folder, *version, kind, channel});
         }
     }
 
     void note(std::string line) { result_.not_found.push_back(std::move(line)); }
 
-    RuntimeSearch finish(std::size_t fixed_count) {
-        // The folder the variable names stays in front; the installed ones go newest first.
+    RuntimeSearch finish(std::size_t fixed_count, const std::vector<std::size_t>& order) {
+        // The folder the variable names stays in front; the installed ones follow channel by
+        // channel, as the loader takes the first channel it finds, and newest first within one.
+        const auto rank = [&](std::size_t channel) {
+            return std::find(order.begin(), order.end(), channel) - order.begin();
+        };
         std::stable_sort(result_.found.begin() + static_cast<std::ptrdiff_t>(fixed_count),
-                         result_.found.end(),
-                         [](const auto& a, const auto& b) { return a.version > b.version; });
+                         result_.found.end(), [&](const auto& a, const auto& b) {
+                             if (a.channel != b.channel) {
+                                 return rank(a.channel) < rank(b.channel);
+                             }
+                             return a.version > b.version;
+                         });
         return std::move(result_);
     }
 
@@ -125,32 +157,40 @@ private:
 };
 
 void consider_fixed_folder(Search& search) {
-    const DWORD length =
-        GetEnvironmentVariableW(std::wstring(FIXED_RUNTIME_VARIABLE).c_str(), nullptr, 0);
-    if (length == 0) {
+    const std::optional<std::wstring> named = environment_text(FIXED_RUNTIME_VARIABLE);
+    if (!named || named->empty()) {
         return;
     }
-    std::wstring folder(length, L'\0');
-    folder.resize(GetEnvironmentVariableW(std::wstring(FIXED_RUNTIME_VARIABLE).c_str(),
-                                          folder.data(), length));
-    if (!folder.empty()) {
-        search.consider(folder, RUNTIME_FIXED_FOLDER, to_utf8(FIXED_RUNTIME_VARIABLE));
+    std::filesystem::path folder(*named);
+    // As the official loader does: a relative folder belongs to the application, wherever it was
+    // started from.
+    if (folder.is_relative()) {
+        folder = (std::filesystem::path(running_executable_path()).parent_path() / folder)
+                     .lexically_normal();
     }
+    search.consider(folder, RUNTIME_FIXED_FOLDER, 0, to_utf8(FIXED_RUNTIME_VARIABLE));
 }
 
-void consider_registry(Search& search, const RegistryPlace& place) {
-    const std::string state_key =
-        std::string(place.name) + "\\" + to_utf8(RUNTIME_CLIENT_STATE_KEY);
-    if (auto folder = read_registry_text(place, RUNTIME_CLIENT_STATE_KEY, L"EBWebView")) {
-        search.consider(*folder, RUNTIME_INSTALLED, state_key + " EBWebView");
-    } else {
+void consider_registry(Search& search, const RegistryPlace& place, std::size_t channel_index) {
+    const RuntimeChannel& channel = RUNTIME_CHANNELS[channel_index];
+    // A preview channel is rarely installed: only what is recorded and unusable is worth a line of
+    // the text that says where the program looked.
+    const bool note_absence = channel_index == 0;
+    const std::wstring client_state_key = runtime_client_state_key(channel);
+    const std::string state_key = std::string(place.name) + "\\" + to_utf8(client_state_key);
+    if (auto folder = read_registry_text(place, client_state_key, L"EBWebView")) {
+        search.consider(*folder, RUNTIME_INSTALLED, channel_index, state_key + " EBWebView");
+    } else if (note_absence) {
         search.note(state_key + " has no EBWebView value");
     }
-    const std::string clients_key = std::string(place.name) + "\\" + to_utf8(RUNTIME_CLIENTS_KEY);
+    const std::wstring clients_key_path = runtime_clients_key(channel);
+    const std::string clients_key = std::string(place.name) + "\\" + to_utf8(clients_key_path);
     const std::optional<std::wstring> version_text =
-        read_registry_text(place, RUNTIME_CLIENTS_KEY, L"pv");
+        read_registry_text(place, clients_key_path, L"pv");
     if (!version_text) {
-        search.note(clients_key + " has no pv value");
+        if (note_absence) {
+            search.note(clients_key + " has no pv value");
+        }
         return;
     }
     const std::optional<RuntimeVersion> version = parse_runtime_version(*version_text);
@@ -160,8 +200,8 @@ void consider_registry(Search& search, const RegistryPlace& place) {
         return;
     }
     if (const auto base = known_folder(place.standard_base)) {
-        search.consider(*base / L"Microsoft\\EdgeWebView\\Application" / *version_text,
-                        RUNTIME_INSTALLED, clients_key + " pv");
+        search.consider(*base / channel.folder / *version_text, RUNTIME_INSTALLED, channel_index,
+                        clients_key + " pv");
     }
 }
 
@@ -200,6 +240,14 @@ std::filesystem::path embedded_browser_dll(const std::filesystem::path& runtime_
     return runtime_folder / L"EBWebView" / L"x64" / L"EmbeddedBrowserWebView.dll";
 }
 
+std::wstring runtime_client_state_key(const RuntimeChannel& channel) {
+    return L"SOFTWARE\\Microsoft\\EdgeUpdate\\ClientState\\" + std::wstring(channel.product_code);
+}
+
+std::wstring runtime_clients_key(const RuntimeChannel& channel) {
+    return L"SOFTWARE\\Microsoft\\EdgeUpdate\\Clients\\" + std::wstring(channel.product_code);
+}
+
 RuntimeSearch find_runtimes() {
     Search search;
     consider_fixed_folder(search);
@@ -208,10 +256,13 @@ RuntimeSearch find_runtimes() {
         {HKEY_LOCAL_MACHINE, KEY_WOW64_32KEY, "HKEY_LOCAL_MACHINE", FOLDERID_ProgramFilesX86},
         {HKEY_CURRENT_USER, 0, "HKEY_CURRENT_USER", FOLDERID_LocalAppData},
     };
-    for (const RegistryPlace& place : places) {
-        consider_registry(search, place);
+    const std::vector<std::size_t> order = channel_order();
+    for (const std::size_t channel : order) {
+        for (const RegistryPlace& place : places) {
+            consider_registry(search, place, channel);
+        }
     }
-    return search.finish(fixed_count);
+    return search.finish(fixed_count, order);
 }
 
 } // namespace zentrivo::windows::webview2

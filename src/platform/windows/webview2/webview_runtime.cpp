@@ -1,94 +1,82 @@
 #include "platform/windows/webview2/webview_runtime.h"
 
-#include <memory>
 #include <system_error>
 #include <utility>
+#include <vector>
 
 #include "platform/windows/executable_path.h"
 #include "platform/windows/system_error.h"
 #include "platform/windows/text_encoding.h"
+#include "platform/windows/unique_handle.h"
 #include "platform/windows/webview2/com_callback.h"
 #include "platform/windows/webview2/environment_options.h"
 
 namespace zentrivo::windows::webview2 {
+
+// One call of create_environment: where the browser keeps its data, the two answers of which
+// exactly one is given, and what became of the attempts so far.
+struct EnvironmentStart {
+    std::filesystem::path user_data_folder;
+    WebViewRuntime::EnvironmentReady ready;
+    WebViewRuntime::Unavailable unavailable;
+    bool answered = false;
+    bool retried = false;
+    std::optional<RuntimeInstallation> runtime;
+
+    void succeed(ICoreWebView2Environment* environment) {
+        if (!std::exchange(answered, true)) {
+            ready(environment);
+        }
+    }
+    void fail(const std::string& reason) {
+        if (!std::exchange(answered, true)) {
+            unavailable(reason);
+        }
+    }
+};
+
 namespace {
+
+using Start = std::shared_ptr<EnvironmentStart>;
 
 std::string hresult_text(HRESULT result) {
     return os_error_description(static_cast<std::uint32_t>(result));
 }
 
-// The handler that receives the environment; reports a failure through `unavailable`.
+// The runtime's objects can outlive every reference the program holds: the browser releases its
+// own when it likes, and COM may still call into the module while the apartment closes down.
+// Unloading the DLL, above all after CoUninitialize, could leave such a call without code to run,
+// so, as the official loader does, it stays loaded until the process ends.
+void keep_loaded_for_process_life(UniqueModule module) {
+    (void)module.release();
+}
+
+void start_discovered(const Start& start);
+
+// The handler that receives the environment. A failure after the start began is retried once
+// with a fresh search when `may_retry` holds (the loader does the same: the runtime may have been
+// updated or repaired while it started); otherwise it is the answer.
 ComPtr<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler>
-environment_handler(WebViewRuntime::EnvironmentReady ready,
-                    std::shared_ptr<WebViewRuntime::Unavailable> unavailable) {
+environment_handler(const Start& start, bool may_retry) {
     return make_callback<ICoreWebView2CreateCoreWebView2EnvironmentCompletedHandler, HRESULT,
                          ICoreWebView2Environment*>(
-        [ready = std::move(ready), unavailable](HRESULT result,
-                                                ICoreWebView2Environment* environment) {
-            if (FAILED(result) || environment == nullptr) {
-                (*unavailable)(WebViewRuntime::missing_runtime_text(
+        [start, may_retry](HRESULT result, ICoreWebView2Environment* environment) {
+            if (SUCCEEDED(result) && environment != nullptr) {
+                start->succeed(environment);
+            } else if (may_retry && !std::exchange(start->retried, true)) {
+                start->runtime.reset();
+                start_discovered(start);
+            } else {
+                start->runtime.reset();
+                start->fail(WebViewRuntime::missing_runtime_text(
                     "the runtime did not start (" +
                     hresult_text(FAILED(result) ? result : E_POINTER) + ")"));
-            } else {
-                ready(environment);
             }
             return S_OK;
         });
 }
 
-} // namespace
-
-std::string WebViewRuntime::missing_runtime_text(const std::string& detail) {
-    return "Zentrivo needs the Microsoft Edge WebView2 Runtime to show its pages, and it could not "
-           "be started: " +
-           detail +
-           ". Install the WebView2 Runtime from Microsoft and start Zentrivo again. The keyboard "
-           "hook, the tray menu and the pointer still work without it.";
-}
-
-void WebViewRuntime::create_environment(const std::filesystem::path& user_data_folder,
-                                        EnvironmentReady ready, Unavailable unavailable) {
-    // Exactly one answer, whether the runtime fails at once or through the handler.
-    auto answered = std::make_shared<bool>(false);
-    auto once = std::make_shared<Unavailable>(
-        [answered, unavailable = std::move(unavailable)](const std::string& reason) {
-            if (!std::exchange(*answered, true)) {
-                unavailable(reason);
-            }
-        });
-    EnvironmentReady ready_once =
-        [answered, ready = std::move(ready)](ICoreWebView2Environment* environment) {
-            if (!std::exchange(*answered, true)) {
-                ready(environment);
-            }
-        };
-    std::error_code ignored;
-    std::filesystem::create_directories(user_data_folder, ignored);
-
-    std::vector<std::string> looked_at;
-    std::string why_not;
-    if (start_with_loader(user_data_folder, ready_once, once, why_not)) {
-        return;
-    }
-    looked_at.push_back(why_not);
-    RuntimeSearch search = find_runtimes();
-    for (const RuntimeInstallation& runtime : search.found) {
-        if (start_installed(runtime, user_data_folder, ready_once, once, why_not)) {
-            return;
-        }
-        looked_at.push_back(why_not);
-    }
-    looked_at.insert(looked_at.end(), search.not_found.begin(), search.not_found.end());
-    std::string detail = "no installed runtime was found. Zentrivo looked for";
-    for (std::size_t i = 0; i < looked_at.size(); ++i) {
-        detail += (i == 0 ? " " : "; ") + looked_at[i];
-    }
-    (*once)(missing_runtime_text(detail));
-}
-
-bool WebViewRuntime::start_with_loader(const std::filesystem::path& user_data_folder,
-                                       EnvironmentReady& ready, const Answer& unavailable,
-                                       std::string& why_not) {
+bool start_with_loader(const Start& start, std::string& why_not) {
     // Only the copy beside the executable is loaded, never one found along the search path.
     const std::filesystem::path loader_path =
         std::filesystem::path(running_executable_path()).parent_path() / L"WebView2Loader.dll";
@@ -106,20 +94,18 @@ bool WebViewRuntime::start_with_loader(const std::filesystem::path& user_data_fo
                   "CreateCoreWebView2EnvironmentWithOptions";
         return false;
     }
-    module_ = std::move(loader);
-    const HRESULT started = create(nullptr, user_data_folder.c_str(), nullptr,
-                                   environment_handler(ready, unavailable).get());
+    keep_loaded_for_process_life(std::move(loader));
+    // The loader searches and retries by itself.
+    const HRESULT started = create(nullptr, start->user_data_folder.c_str(), nullptr,
+                                   environment_handler(start, false).get());
     if (FAILED(started)) {
-        (*unavailable)(missing_runtime_text("WebView2Loader.dll could not start the runtime (" +
-                                            hresult_text(started) + ")"));
+        start->fail(WebViewRuntime::missing_runtime_text(
+            "WebView2Loader.dll could not start the runtime (" + hresult_text(started) + ")"));
     }
     return true;
 }
 
-bool WebViewRuntime::start_installed(const RuntimeInstallation& runtime,
-                                     const std::filesystem::path& user_data_folder,
-                                     EnvironmentReady& ready, const Answer& unavailable,
-                                     std::string& why_not) {
+bool start_installed(const Start& start, const RuntimeInstallation& runtime, std::string& why_not) {
     const std::filesystem::path dll = embedded_browser_dll(runtime.folder);
     const std::string where = to_utf8(dll.native());
     // By full path, with the DLL's own folder searched for what it needs in turn.
@@ -134,17 +120,72 @@ bool WebViewRuntime::start_installed(const RuntimeInstallation& runtime,
         why_not = where + ", which does not offer CreateWebViewEnvironmentWithOptionsInternal";
         return false;
     }
+    keep_loaded_for_process_life(std::move(module));
     const ComPtr<ICoreWebView2EnvironmentOptions> options =
         EnvironmentOptions::create(runtime.version.text());
-    const HRESULT started = create(true, runtime.kind, user_data_folder.c_str(), options.get(),
-                                   environment_handler(ready, unavailable).get());
+    start->runtime = runtime;
+    const HRESULT started = create(true, runtime.kind, start->user_data_folder.c_str(),
+                                   options.get(), environment_handler(start, true).get());
     if (FAILED(started)) {
+        start->runtime.reset();
         why_not = where + ", which refused to start (" + hresult_text(started) + ")";
         return false;
     }
-    module_ = std::move(module);
-    started_ = runtime;
     return true;
+}
+
+// Tries the runtimes a fresh search finds, in order, until one starts.
+void start_discovered(const Start& start, std::vector<std::string> looked_at) {
+    const RuntimeSearch search = find_runtimes();
+    std::string why_not;
+    for (const RuntimeInstallation& runtime : search.found) {
+        if (start_installed(start, runtime, why_not)) {
+            return;
+        }
+        looked_at.push_back(why_not);
+    }
+    looked_at.insert(looked_at.end(), search.not_found.begin(), search.not_found.end());
+    std::string detail = search.found.empty()
+                             ? "no installed runtime was found. Zentrivo looked for"
+                             : "no runtime would start. Zentrivo tried";
+    for (std::size_t i = 0; i < looked_at.size(); ++i) {
+        detail += (i == 0 ? " " : "; ") + looked_at[i];
+    }
+    start->fail(WebViewRuntime::missing_runtime_text(detail));
+}
+
+void start_discovered(const Start& start) {
+    start_discovered(start, {});
+}
+
+} // namespace
+
+std::string WebViewRuntime::missing_runtime_text(const std::string& detail) {
+    return "Zentrivo needs the Microsoft Edge WebView2 Runtime to show its pages, and it could not "
+           "be started: " +
+           detail +
+           ". Install the WebView2 Runtime from Microsoft and start Zentrivo again. The keyboard "
+           "hook, the tray menu and the pointer still work without it.";
+}
+
+void WebViewRuntime::create_environment(const std::filesystem::path& user_data_folder,
+                                        EnvironmentReady ready, Unavailable unavailable) {
+    start_ = std::make_shared<EnvironmentStart>();
+    start_->user_data_folder = user_data_folder;
+    start_->ready = std::move(ready);
+    start_->unavailable = std::move(unavailable);
+    std::error_code ignored;
+    std::filesystem::create_directories(user_data_folder, ignored);
+
+    std::string why_not;
+    if (start_with_loader(start_, why_not)) {
+        return;
+    }
+    start_discovered(start_, {why_not});
+}
+
+std::optional<RuntimeInstallation> WebViewRuntime::started_runtime() const {
+    return start_ ? start_->runtime : std::nullopt;
 }
 
 } // namespace zentrivo::windows::webview2
