@@ -7,6 +7,7 @@
 
 #include "platform/linux/bundle_scheme.h"
 #include "platform/linux/gdk_images.h"
+#include "platform/linux/gtk_popup_position.h"
 #include "platform/linux/page_bridge.h"
 #include "platform/linux/x11_monitors.h"
 
@@ -232,8 +233,14 @@ Result<Point> GtkWindowShell::outer_position(std::string_view label) {
     if (!window) {
         return window.status();
     }
+    GtkWindow* gtk_window = (*window)->window();
+    if (is_popup(gtk_window)) {
+        if (const std::optional<Point> position = popup_position(gtk_window, scale())) {
+            return *position;
+        }
+    }
     int x = 0, y = 0;
-    gtk_window_get_position((*window)->window(), &x, &y);
+    gtk_window_get_position(gtk_window, &x, &y);
     return Point{x * scale(), y * scale()};
 }
 
@@ -255,7 +262,12 @@ Status GtkWindowShell::set_position(std::string_view label, Point position) {
     if (!window) {
         return window.status();
     }
-    gtk_window_move((*window)->window(), position.x / scale(), position.y / scale());
+    GtkWindow* gtk_window = (*window)->window();
+    if (is_popup(gtk_window)) {
+        move_popup(gtk_window, position, scale());
+        return success();
+    }
+    gtk_window_move(gtk_window, position.x / scale(), position.y / scale());
     return success();
 }
 
