@@ -384,6 +384,16 @@ bool GtkWindowShell::hidden_popup_catching_up() {
     return false;
 }
 
+void GtkWindowShell::give_up_on_hidden_popups() {
+    for (auto& [label, entry] : windows_) {
+        PageWindow& page = *entry.window;
+        if (page.alive() && is_popup(page.window()) &&
+            !gtk_widget_get_visible(GTK_WIDGET(page.window()))) {
+            page.stop_waiting_for_scripts();
+        }
+    }
+}
+
 void GtkWindowShell::hold(std::function<void()> work) {
     held_.push_back(std::move(work));
     if (held_.size() == 1) {
@@ -393,6 +403,7 @@ void GtkWindowShell::hold(std::function<void()> work) {
             [](gpointer self) {
                 auto* shell = static_cast<GtkWindowShell*>(self);
                 shell->hold_limit_.forget();
+                shell->give_up_on_hidden_popups();
                 shell->release_held();
                 return G_SOURCE_REMOVE;
             },

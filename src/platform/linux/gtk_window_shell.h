@@ -84,6 +84,8 @@ private:
     // Whether a hidden popup's page is still handling what it got while it was shown.
     bool hidden_popup_catching_up();
     void hold(std::function<void()> work);
+    // After the wait's limit: a page that did not answer in time is not waited for again.
+    void give_up_on_hidden_popups();
     void release_held();
 
     // The live window of that label, or nullptr.

@@ -52,6 +52,8 @@ public:
     bool alive() const { return !destroyed_; }
     // Scripts (events among them) delivered to the page that it has not finished yet.
     bool catching_up() const { return scripts_.count() > 0; }
+    // The page took too long: what it still owes is no longer waited for.
+    void stop_waiting_for_scripts() { scripts_.give_up(); }
 
     // Runs a script in the page's main world; results and failures are not awaited. A script
     // that may change what a transparent page shows gets it drawn afresh.

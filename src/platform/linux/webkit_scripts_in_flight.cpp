@@ -6,8 +6,15 @@ namespace zentrivo::linux_desktop {
 
 struct WebKitScriptsInFlight::State {
     int count = 0;
+    // Scripts given up on belong to an older round and no longer count when they finish.
+    unsigned round = 0;
     // Cleared when the owner goes: a late completion then only releases its share.
     std::function<void()> on_caught_up;
+};
+
+struct WebKitScriptsInFlight::Pending {
+    std::shared_ptr<State> state;
+    unsigned round;
 };
 
 WebKitScriptsInFlight::WebKitScriptsInFlight(std::function<void()> on_caught_up)
@@ -23,22 +30,29 @@ void WebKitScriptsInFlight::evaluate(WebKitWebView* view, const std::string& scr
     ++state_->count;
     webkit_web_view_evaluate_javascript(view, script.c_str(), static_cast<gssize>(script.size()),
                                         nullptr, nullptr, nullptr, &on_finished,
-                                        new std::shared_ptr<State>(state_));
+                                        new Pending{state_, state_->round});
+}
+
+void WebKitScriptsInFlight::give_up() {
+    state_->count = 0;
+    ++state_->round;
 }
 
 int WebKitScriptsInFlight::count() const {
     return state_->count;
 }
 
-void WebKitScriptsInFlight::on_finished(GObject* view, GAsyncResult* result, gpointer state) {
-    const std::unique_ptr<std::shared_ptr<State>> shared(
-        static_cast<std::shared_ptr<State>*>(state));
+void WebKitScriptsInFlight::on_finished(GObject* view, GAsyncResult* result, gpointer pending) {
+    const std::unique_ptr<Pending> finished(static_cast<Pending*>(pending));
     GError* error = nullptr;
     // The value and any failure of an event's script are the page's business, not the host's.
     const GObjectPtr<JSCValue> value(
         webkit_web_view_evaluate_javascript_finish(WEBKIT_WEB_VIEW(view), result, &error));
     const GErrorPtr owned_error(error);
-    State& tracked = **shared;
+    State& tracked = *finished->state;
+    if (finished->round != tracked.round) {
+        return;
+    }
     if (--tracked.count == 0 && tracked.on_caught_up) {
         // Copied: the callback may end the owner.
         const std::function<void()> caught_up = tracked.on_caught_up;

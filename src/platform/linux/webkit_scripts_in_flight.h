@@ -22,10 +22,14 @@ public:
 
     void evaluate(WebKitWebView* view, const std::string& script);
     int count() const;
+    // Stops waiting for the scripts in flight: a page whose web process hangs or died may never
+    // answer them, and nothing should wait for them again.
+    void give_up();
 
 private:
     struct State;
-    static void on_finished(GObject* view, GAsyncResult* result, gpointer state);
+    struct Pending;
+    static void on_finished(GObject* view, GAsyncResult* result, gpointer pending);
 
     // Shared with the completions still to come, which may outlive this object.
     std::shared_ptr<State> state_;
