@@ -1,26 +1,32 @@
 #!/usr/bin/env bash
-# Installs everything the build and the tests need on a fresh Debian 12 machine.
+# Installs the Debian packages a purpose needs on a fresh Debian 12 machine, from the lists in
+# scripts/packages/ (one package a line): build-and-run, tests, windows, packaging.
+#   install-deps.sh                  every list: what the test command needs
+#   install-deps.sh build-and-run    only what building and running the Linux program needs
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
+lists_dir="$root/scripts/packages"
 
-packages=(
-    build-essential cmake ninja-build pkg-config git python3
-    clang clang-format libclang-rt-14-dev libfuzzer-14-dev
-    nlohmann-json3-dev libbrotli-dev brotli libpng-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-)
-# The machine may bring its own Node.js; Debian's serves where there is none.
+purposes=("$@")
+if [ ${#purposes[@]} -eq 0 ]; then
+    purposes=(build-and-run tests windows packaging)
+fi
+
+packages=()
+for purpose in "${purposes[@]}"; do
+    list="$lists_dir/$purpose.txt"
+    if [ ! -f "$list" ]; then
+        echo "install-deps.sh: no package list \"$purpose\" (scripts/packages/$purpose.txt)" >&2
+        exit 2
+    fi
+    while read -r name; do
+        [ -n "$name" ] && [ "${name#\#}" = "$name" ] && packages+=("$name")
+    done <"$list"
+done
+# The page build needs Node.js and npm; the machine may bring its own, Debian's serves where
+# there is none.
 command -v node >/dev/null 2>&1 || packages+=(nodejs)
 command -v npm >/dev/null 2>&1 || packages+=(npm)
-# Lists that each part of the project keeps for itself, one package a line.
-for list in "$root"/ui/apt-packages.txt "$root"/scripts/linux/apt-packages.txt \
-            "$root"/scripts/windows/apt-packages.txt; do
-    if [ -f "$list" ]; then
-        while read -r name; do
-            [ -n "$name" ] && [ "${name#\#}" = "$name" ] && packages+=("$name")
-        done < "$list"
-    fi
-done
 
 missing=()
 for name in "${packages[@]}"; do

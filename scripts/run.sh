@@ -4,8 +4,11 @@
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 cd "$root"
-bash scripts/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Only what building and running needs: the tests' and the Windows build's tools come with the
+# test command.
+bash scripts/install-deps.sh build-and-run
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTRIVO_TESTS=OFF \
+    -DZENTRIVO_BENCHMARKS=OFF
 cmake --build build --parallel "$(nproc)" --target zentrivo zentrivo-test-window
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
 if [ -n "${DISPLAY:-}" ] && xset q >/dev/null 2>&1; then

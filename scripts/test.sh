@@ -35,7 +35,8 @@ bash scripts/install-deps.sh || { echo "installing dependencies failed"; exit 1;
 stage "format" bash scripts/check-format.sh
 # The main build is the Release build that the Debian package ships: what is tested is what
 # users get, and the package stage below packs it instead of compiling everything once more.
-stage "build and tests" build_and_test build -DCMAKE_BUILD_TYPE=Release
+stage "build and tests" build_and_test build -DCMAKE_BUILD_TYPE=Release -DZENTRIVO_TESTS=ON \
+    -DZENTRIVO_BENCHMARKS=ON
 stage "sanitizers (ASan+UBSan)" build_and_test build-asan -DCMAKE_BUILD_TYPE=Debug \
     -DZENTRIVO_SANITIZE=ON -DZENTRIVO_BENCHMARKS=OFF -DZENTRIVO_LINUX_DESKTOP=OFF \
     -DZENTRIVO_BUILD_UI=OFF

@@ -5,21 +5,24 @@ script checks that nothing was left behind.
 Usage: soak.py <build-dir> [--minutes 2] [--seed N] [--program PATH] [--keep-going]
 
 The steps, chosen at random: a three-key selection with every modifier combination (left or
-right modifier keys), sometimes with Backspace or the arrow keys on the way; a selection given
-up with Esc; free cursor mode from the tray menu with held direction keys, clicks and scrolls;
-continuous mode switched on or off in the settings file; a save from the settings page;
-pointer moves; ordinary typing into the focused recording window.
+right modifier keys), sometimes with Backspace at any level or the arrow keys at any level on
+the way; a selection given up with Esc; an arrow key followed by Esc at once or a moment later,
+while the page may still be busy; free cursor mode from the tray menu with held direction keys,
+clicks and scrolls; continuous mode switched on or off in the settings file; a save from the
+settings page, with the overlay closed or open; pointer moves; ordinary typing into the focused
+recording window.
 
 Checked after every step: the program still runs and the overlay opens when asked (it keeps
-answering, within 10 s); every selection put the pointer on its resolved point and produced exactly its
+answering, within 10 s), at every opening on the monitor under the pointer (the soak keeps
+`follow_pointer_monitor` on), and stays there until a key moves it; every selection put the pointer on its resolved point and produced exactly its
 clicks; every key the recording window saw pressed was also released, and the server holds no
 key down; no pointer button is held unless a drag ("down") is under way, and the recording
 window saw the same; the overlay never has the keyboard focus, and typing reaches the window.
 PSS (summed over the program and its WebKit processes) is sampled every five seconds. Single
 samples swing by tens of MB with WebKit's garbage collection, so growth is taken between the
-lowest samples of the first window after the first minute and of the last window (up to five
-minutes each); it must stay under 10 MB per 1,000 selections in between, plus 60 MB for the
-plateaus WebKit holds for minutes at a time. The rate itself is printed, and USS beside it.
+lowest samples of the first window after the first minute (five in a run of ten or more) and
+of the last window (up to five minutes each); it must stay under 10 MB per 1,000 selections in
+between, plus 60 MB for the plateaus WebKit holds for minutes at a time. The rate itself is printed, and USS beside it.
 Exit status 0 when every check held.
 """
 
@@ -78,7 +81,7 @@ TYPING = list("abcdefghijklmnopqrstuvwxyz0123456789") + [
 # after what never comes.
 ANSWER_SECONDS = 10.0
 # Steps that start by ending a drag: with the left button held they would mean something else.
-DRAG_ENDS_FIRST = {"step_free_cursor", "step_typing", "step_save"}
+DRAG_ENDS_FIRST = {"step_free_cursor", "step_typing", "step_save", "step_save_while_open"}
 MEMORY_SAMPLE_SECONDS = 5.0
 PSS_LIMIT_MB_PER_1000 = 10.0
 # How far the lowest samples of two windows may differ without any leak: WebKit's processes sit
@@ -203,7 +206,8 @@ class Soak:
         self.counts = {}
         self.selections = 0
         self.checkpoints = 0
-        self.memory = []  # (seconds since start, selections, PSS MB, USS MB)
+        # (seconds since start, selections, PSS MB, USS MB, the program's own USS MB)
+        self.memory = []
         self.last_sample = -MEMORY_SAMPLE_SECONDS
         self.open_times = []
 
@@ -283,6 +287,19 @@ class Soak:
             self.wait_overlay(True, why="after two Left Shift taps: the program stopped answering")
         self.note(f"opened {self.overlay_state()}")
         self.open_times.append(time.monotonic() - sent)
+        self.check_opening_monitor("a Left Shift tap")
+
+    def check_opening_monitor(self, what):
+        """The opening covers the monitor under the pointer, and no key left from an earlier
+        opening moves it off there a moment later."""
+        pointer = self.probe.pointer()
+        expected = 0 if pointer[0] < 1920 else 1920
+        for _ in range(2):
+            left = self.overlay_state()[0]
+            check(left == expected, f"{what} with the pointer at {pointer} opened the overlay at "
+                  f"x {left}, not on that monitor (x {expected})")
+            time.sleep(0.15)
+        self.count("opening on the pointer's monitor")
 
     def expect_clicks(self, expected, point, what):
         events = self.recording.take_buttons(len(expected))
@@ -338,6 +355,8 @@ class Soak:
             # The overlay hides for the action and shows again; keys typed before it did
             # would be reset by the showing.
             self.wait_mapping(["unmap", "map"], why="again in continuous mode")
+            self.wait_overlay(True, why="again in continuous mode")
+            self.check_opening_monitor("continuous mode's reopening")
             if self.rng.random() < 0.5:
                 point = self.probe.pointer()
                 self.tap("Escape")
@@ -359,8 +378,24 @@ class Soak:
             region = self.rng.choice(REGION_KEYS)
             self.tap(KEYSYMS.get(region, region.lower()))
             self.pause()
+        if self.rng.random() < 0.15:
+            # The arrows keep the keys typed so far; the selection ends on the new monitor.
+            self.switch_monitor()
         self.tap(KEYSYMS.get(target, target.lower()))
         self.pause()
+        if self.rng.random() < 0.1:
+            # Backspace on level 3 goes back to level 1: region and target again.
+            self.tap("BackSpace")
+            self.count("backspace on level 3")
+            self.pause()
+            region = self.rng.choice(REGION_KEYS)
+            target = self.rng.choice(TARGET_KEYS)
+            self.tap(KEYSYMS.get(region, region.lower()))
+            self.pause()
+            self.tap(KEYSYMS.get(target, target.lower()))
+            self.pause()
+        if self.rng.random() < 0.1:
+            self.switch_monitor()
         precision = self.rng.choice(TARGET_KEYS)
         actions = ["move", "up"] if self.drag_held else list(ACTIONS)
         action = self.rng.choice(actions)
@@ -396,9 +431,7 @@ class Soak:
 
     def step_cancel(self):
         self.open_overlay()
-        # No arrow keys here: the page may handle an arrow key that Esc follows closely only
-        # after the next opening, and the overlay then jumps to the other monitor while open.
-        # Selections use the arrows and wait for their move.
+        # An arrow key closely followed by Esc has a step of its own (step_arrow_then_escape).
         for _ in range(self.rng.randint(0, 2)):
             self.tap(self.rng.choice(["a", "semicolon", "q", "BackSpace"]))
             self.pause()
@@ -408,9 +441,43 @@ class Soak:
         self.release_expected_from_cancel(point)
         self.count("cancel with Esc")
 
+    def step_arrow_then_escape(self):
+        """An arrow and Esc close together, at any level: the overlay may close before the page
+        has handled the arrow. The next opening must still follow the pointer."""
+        self.probe.move(self.rng.randrange(3840), self.rng.randrange(1080))
+        self.open_overlay()
+        for _ in range(self.rng.randint(0, 2)):
+            self.tap(self.rng.choice(["a", "semicolon", "q", "BackSpace"]))
+            self.pause(0.0, 0.1)
+        point = self.probe.pointer()
+        self.tap(self.rng.choice(["Left", "Right"]))
+        time.sleep(self.rng.choice([0.0, 0.01, self.rng.uniform(0.01, 0.3)]))
+        self.tap("Escape")
+        self.wait_overlay(False, why="after an arrow and Esc")
+        self.release_expected_from_cancel(point)
+        # Reopened at once with the pointer somewhere else, the way a person corrects course.
+        if self.rng.random() < 0.5:
+            self.probe.move(self.rng.randrange(3840), self.rng.randrange(1080))
+            self.open_overlay()
+            self.tap("Escape")
+            self.wait_overlay(False, why="after Esc")
+        self.count("arrow then Esc")
+
+    def step_save_while_open(self):
+        """A save from the settings page while the overlay is open over it (it lets the click
+        through): the overlay stays, and Esc still closes it."""
+        self.probe.move(self.rng.randrange(3840), self.rng.randrange(1080))
+        self.open_overlay()
+        self.step_save()
+        check(self.overlay_state()[4], "a save from the settings page closed the overlay")
+        self.tap("Escape")
+        self.wait_overlay(False, why="after Esc, following a save")
+        self.count("save with the overlay open")
+
     def step_free_cursor(self):
         self.app.click_tray_item("Enter free cursor mode")
         self.wait_overlay(True, why="for free cursor mode from the tray")
+        self.check_opening_monitor("free cursor mode from the tray")
         time.sleep(0.2)
         for _ in range(self.rng.randint(1, 4)):
             if self.rng.random() < 0.6:
@@ -582,14 +649,15 @@ class Soak:
         if force or elapsed - self.last_sample >= MEMORY_SAMPLE_SECONDS:
             self.last_sample = elapsed
             pids = process_tree(self.app.process.pid)
+            # The program's own process apart: growth there is ours, not WebKit's.
             self.memory.append((elapsed, self.selections, memory_mb(pids)[1],
-                                private_mb(pids)))
+                                private_mb(pids), private_mb([self.app.process.pid])))
 
     # ------------------------------------------------------------------------------- run
 
     STEPS = [("step_selection", 10), ("step_cancel", 1), ("step_free_cursor", 1),
              ("step_typing", 2), ("step_pointer_move", 1.5), ("step_continuous_mode", 0.4),
-             ("step_save", 0.3)]
+             ("step_save", 0.3), ("step_arrow_then_escape", 1.5), ("step_save_while_open", 0.3)]
 
     def run(self, seconds, progress):
         names = [name for name, _ in self.STEPS]
@@ -624,20 +692,22 @@ def lowest(samples, index):
 
 
 def memory_verdict(memory):
-    """(text, passed) for the growth of memory after the first minute. Single samples swing by
+    """(text, passed) for the growth of memory once the program has settled: after the first
+    five minutes in a run of ten or more, else after the first minute. Single samples swing by
     tens of MB as WebKit collects garbage (and PSS as other processes map the same libraries),
     so growth is measured between the lowest samples of two windows: the first one after the
-    first minute and the last one of the run. It passes when that growth stays under the limit
+    settling time and the last one of the run. It passes when that growth stays under the limit
     for the selections in between, plus a small allowance for the minima's own noise."""
-    later = [sample for sample in memory if sample[0] >= 60]
+    settle = 300 if memory and memory[-1][0] >= 600 else 60
+    later = [sample for sample in memory if sample[0] >= settle]
     if not later or later[-1][0] - later[0][0] < 2 * MEMORY_SAMPLE_SECONDS * 3:
-        return "too short to judge the growth after the first minute", True
+        return f"too short to judge the growth after the first {settle // 60} minutes", True
     window = min(300.0, (later[-1][0] - later[0][0]) / 2)
     first = [sample for sample in later if sample[0] < later[0][0] + window]
     last = [sample for sample in later if sample[0] > later[-1][0] - window]
-    lines = []
+    lines = [f"growth after the first {settle // 60} minute(s):"]
     passed = True
-    for index, name in ((2, "PSS"), (3, "USS")):
+    for index, name in ((2, "PSS"), (3, "USS"), (4, "USS of the program's own process")):
         start, end = lowest(first, index), lowest(last, index)
         selections = end[1] - start[1]
         growth = end[index] - start[index]
@@ -714,8 +784,9 @@ def main():
               f"({len(ordered)} openings)")
     text, passed = memory_verdict(soak.memory)
     print(text)
-    print("memory samples (s/selections/PSS MB/USS MB): " +
-          " ".join(f"{s:.0f}/{n}/{pss:.1f}/{uss:.1f}" for s, n, pss, uss in soak.memory))
+    print("memory samples (s/selections/PSS MB/USS MB/own USS MB): " +
+          " ".join(f"{s:.0f}/{n}/{pss:.1f}/{uss:.1f}/{own:.1f}"
+                   for s, n, pss, uss, own in soak.memory))
     for at, what, tray, again, steps in soak.failures:
         print(f"failure at {at:.0f} s: {what}\n  tray menu {tray}; a whole selection worked "
               f"again {again:.1f} s later; last steps:\n    " + "\n    ".join(steps))

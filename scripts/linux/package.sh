@@ -31,7 +31,8 @@ cache_value() {
 }
 
 if [ "$build" = "$out" ]; then
-    cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release
+    cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTRIVO_TESTS=OFF \
+        -DZENTRIVO_BENCHMARKS=OFF
     cmake --build "$out" --target zentrivo --parallel "$(nproc)"
 fi
 if [ "$(cache_value CMAKE_BUILD_TYPE)" != "Release" ]; then

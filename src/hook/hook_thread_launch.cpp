@@ -8,11 +8,16 @@ namespace zentrivo {
 
 namespace {
 
+// The backend's reason for a refusal, written by the hook thread before it reports false and
+// read by the starter only after it received that report.
+using RefusalSlot = std::shared_ptr<std::string>;
+
 void run_hook_thread(HandshakeSender sender, KeyboardHookBackend& keyboard,
-                     const KeyHandlerFactory& make_handler) {
+                     const KeyHandlerFactory& make_handler, const RefusalSlot& refusal) {
     try {
         std::unique_ptr<KeyEventHandler> handler = make_handler();
-        if (!keyboard.install(*handler)) {
+        if (Status installed = keyboard.install(*handler); !installed) {
+            *refusal = installed.error();
             sender.send(false);
             return;
         }
@@ -35,10 +40,11 @@ Status launch_keyboard_hook_thread(const Platform& platform, KeyHandlerFactory m
     // The thread body must be copyable while the sender may not be; the thread takes the sender
     // out at its start and owns it until it ends.
     auto sender_slot = std::make_shared<HandshakeSender>(std::move(sender));
+    auto refusal = std::make_shared<std::string>();
     Status started = platform.threads.start_detached(
         std::string(HOOK_THREAD_NAME),
-        [sender_slot, &keyboard, make_handler = std::move(make_handler)] {
-            run_hook_thread(std::move(*sender_slot), keyboard, make_handler);
+        [sender_slot, refusal, &keyboard, make_handler = std::move(make_handler)] {
+            run_hook_thread(std::move(*sender_slot), keyboard, make_handler, refusal);
         });
     if (!started) {
         return failure(std::string(HOOK_THREAD_START_FAILED) + started.error());
@@ -47,11 +53,11 @@ Status launch_keyboard_hook_thread(const Platform& platform, KeyHandlerFactory m
     case HandshakeReport::installed:
         return success();
     case HandshakeReport::refused:
-        return failure(std::string(HOOK_INSTALL_FAILED));
+        return failure(*refusal);
     case HandshakeReport::none:
         break;
     }
-    return failure(std::string(HOOK_START_TIMED_OUT));
+    return failure(keyboard.start_timed_out_text());
 }
 
 } // namespace zentrivo

@@ -14,10 +14,6 @@ inline constexpr std::string_view HOOK_THREAD_NAME = "zentrivo-keyboard-hook";
 // How long the starter waits for the hook thread's report.
 inline constexpr Milliseconds HOOK_START_TIMEOUT{2000};
 
-inline constexpr std::string_view HOOK_INSTALL_FAILED =
-    "Unable to install the Windows keyboard hook";
-inline constexpr std::string_view HOOK_START_TIMED_OUT =
-    "Timed out while starting the Windows keyboard hook";
 inline constexpr std::string_view HOOK_THREAD_START_FAILED =
     "Unable to start keyboard hook thread: ";
 

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+
+#include "platform/status.h"
 
 namespace zentrivo {
 
@@ -30,8 +33,11 @@ public:
 class KeyboardHookBackend {
 public:
     virtual ~KeyboardHookBackend() = default;
-    // Installs the system-wide hook feeding `handler`; false when the system refuses it.
-    virtual bool install(KeyEventHandler& handler) = 0;
+    // Installs the system-wide hook feeding `handler`. A refusal says why in the platform's own
+    // words: the hook is a different service on each system, and so are its failures.
+    virtual Status install(KeyEventHandler& handler) = 0;
+    // What the starter reports when the hook thread gave no answer in time, worded likewise.
+    virtual std::string start_timed_out_text() const = 0;
     // Waits for messages so that the system can call the hook; returns only if the loop ends.
     virtual void pump_messages() = 0;
     // Called from any thread whenever the overlay starts or stops capturing keys. A backend that

@@ -1,6 +1,7 @@
 """Faults the program must survive and explain: no tray host, a settings folder it may not
 write, what an interrupted save left behind, a start that cannot register its combination or
-write its sign-in entry, a Wayland session, no display at all."""
+write its sign-in entry, an X server without XInput, a Wayland session, no display at all; and
+the words a Linux user reads on the settings page."""
 
 import json
 import os
@@ -24,6 +25,11 @@ NO_TRAY = ("No tray is running on this desktop (no StatusNotifier watcher on the
 SAVE_BUTTON = (815, 407)
 SAVE_MESSAGE = (700, 407)
 NOTICE = (420, 52)
+# The navigation's entries, and on "General" the start-at-sign-in switch's caption; on "About"
+# its description.
+GENERAL, ABOUT = (62, 118), (54, 462)
+SIGN_IN_CAPTION = (380, 434)
+ABOUT_DESCRIPTION = (400, 150)
 
 
 def settings_point(app, offset):
@@ -227,6 +233,46 @@ def test_in_a_wayland_session_it_says_so_and_serves_x11_applications(scenario):
     select_g_a_z(scenario)
 
 
+def test_the_settings_page_speaks_of_linux_not_windows(scenario):
+    display, app = scenario.display, scenario.app
+    app.start()
+    bring_settings_forward(display, app)
+
+    def read_at(section, point):
+        display.move_pointer(*settings_point(app, section))
+        display.xdotool("click", "1")
+        return display.select_text_at(*settings_point(app, point))
+
+    wait_for_text(lambda: read_at(GENERAL, SIGN_IN_CAPTION),
+                  lambda text: text.startswith("Launch at sign-in"), "the sign-in switch")
+    wait_for_text(lambda: read_at(ABOUT, ABOUT_DESCRIPTION),
+                  lambda text: text.startswith("A Linux keyboard mouse controller"),
+                  "the description")
+    os.makedirs(SCREENSHOTS, exist_ok=True)
+    display.screenshot(os.path.join(SCREENSHOTS, "settings-about-on-linux.png"))
+    # Nothing was saved by reading: the switch the selection clicked stays the page's own.
+    assert not os.path.exists(app.config_file)
+
+
+def test_an_x_server_without_xinput_stops_the_start_naming_it(scenario):
+    display, app = scenario.display, scenario.app
+    # Xvfb cannot leave XInput out; the stand-in hides it from the program alone.
+    app.env["LD_PRELOAD"] = os.path.abspath(
+        os.path.join(BUILD, "tests/e2e/libzentrivo-without-xinput.so"))
+    app.launch()
+    dialog = wait_until(lambda: shown_window(display, "Zentrivo"), timeout=20,
+                        what="the dialog shown")
+    expected = ("Zentrivo could not start: Unable to install the XInput2 keyboard hook: the X "
+                "server has no XInputExtension\n")
+    wait_until(lambda: expected in app.output(), what="the reason on standard error")
+    assert "Windows" not in app.output(), app.output()
+    os.makedirs(SCREENSHOTS, exist_ok=True)
+    display.screenshot(os.path.join(SCREENSHOTS, "no-xinput-dialog.png"))
+    display.xdotool("windowfocus", "--sync", str(dialog))
+    display.key("Return")
+    assert app.wait_exit(timeout=10) == 1
+
+
 def test_without_a_display_it_exits_with_a_clear_message_and_status_1(scenario):
     base = {key: value for key, value in scenario.app.env.items() if key != "DISPLAY"}
     cases = [
@@ -252,6 +298,8 @@ TESTS = [
     test_a_combination_another_program_holds_stops_the_start_with_a_dialog,
     test_an_unwritable_autostart_folder_stops_the_start_naming_the_entry_file,
     test_in_a_wayland_session_it_says_so_and_serves_x11_applications,
+    test_the_settings_page_speaks_of_linux_not_windows,
+    test_an_x_server_without_xinput_stops_the_start_naming_it,
     test_without_a_display_it_exits_with_a_clear_message_and_status_1,
 ]
 

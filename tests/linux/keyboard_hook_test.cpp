@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <future>
 #include <gtest/gtest.h>
 #include <mutex>
@@ -68,7 +69,7 @@ protected:
         std::promise<bool> installed;
         auto report = installed.get_future();
         std::thread([promise = std::move(installed)]() mutable {
-            const bool ok = hook_->install(*handler_);
+            const bool ok = hook_->install(*handler_).ok();
             promise.set_value(ok);
             if (ok) {
                 hook_->pump_messages();
@@ -248,6 +249,20 @@ TEST(KeyMapping, ShortcutKeysNameTheirKeysyms) {
     EXPECT_EQ(shortcut_key_to_keysym("F25"), std::nullopt);
     EXPECT_EQ(shortcut_key_to_keysym("Fx"), std::nullopt);
     EXPECT_EQ(shortcut_key_to_keysym(""), std::nullopt);
+}
+
+TEST(XInputKeyboardHookWithoutAServer, TheRefusalNamesXInput2AndTheDisplay) {
+    const std::string display = std::getenv("DISPLAY") ? std::getenv("DISPLAY") : "";
+    // A display number nothing listens on.
+    ::setenv("DISPLAY", ":32700", 1);
+    XInputKeyboardHook hook;
+    RecordingHandler handler;
+    const Status refused = hook.install(handler);
+    ::setenv("DISPLAY", display.c_str(), 1);
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(),
+              "Unable to install the XInput2 keyboard hook: cannot open the X display \":32700\"");
+    EXPECT_EQ(hook.start_timed_out_text(), "Timed out while starting the XInput2 keyboard hook");
 }
 
 } // namespace

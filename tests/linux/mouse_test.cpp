@@ -143,7 +143,8 @@ TEST(XTestMouseWithoutAServer, EveryEventIsRefusedWithTheReason) {
     const Status refused = mouse.press(MouseButton::left);
     ::setenv("DISPLAY", display.c_str(), 1);
     ASSERT_FALSE(refused.ok());
-    EXPECT_EQ(refused.error(), "SendInput failed: Unable to open the X display (os error 111)");
+    EXPECT_EQ(refused.error(),
+              "Unable to send pointer input through XTest: cannot open the X display \":32700\"");
 }
 
 } // namespace

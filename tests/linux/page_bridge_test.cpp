@@ -11,6 +11,9 @@ TEST(PageBridgeScript, CarriesLabelNoticeAndWebKitsTransport) {
         << script;
     EXPECT_NE(script.find("messageHandlers"), std::string::npos) << script;
     EXPECT_NE(bridge_script("overlay", "").find(R"(("overlay", "",)"), std::string::npos);
+    EXPECT_NE(script.find(R"("launch_at_sign_in":"Launch at sign-in")"), std::string::npos)
+        << script;
+    EXPECT_EQ(script.find("Windows"), std::string::npos) << script;
 }
 
 TEST(PageBridgeScript, EventsReachThePageWithTheirMembersInTheProgramsOrder) {

@@ -9,8 +9,9 @@ const source = (path) => readFileSync(new URL(`../../src/platform/${path}`, impo
 const body = source('common/bridge_script.js');
 
 // Put together as platform/common/bridge_script.cpp does (its unit test checks that form).
-function bridgeScript(transport, label, notice) {
-  return `${body}(${JSON.stringify(label)}, ${JSON.stringify(notice)},\n${transport});\n`;
+function bridgeScript(transport, label, notice, wording) {
+  const words = wording === undefined ? '' : `, ${JSON.stringify(wording)}`;
+  return `${body}(${JSON.stringify(label)}, ${JSON.stringify(notice)},\n${transport}${words});\n`;
 }
 
 // The host's side of a stand-in: answers a command by name ("echo" with its arguments, "fail"
@@ -87,12 +88,20 @@ for (const platform of platforms) {
     assert.equal(host.label, 'settings');
     assert.equal(host.notice, 'Only "X11" apps');
     assert.ok(Object.isFrozen(host));
+    assert.deepEqual(host.wording, {}, 'no wording: the pages keep their own words');
     inject(window, bridgeScript(platform.transport, 'overlay', ''));
     assert.equal(window.__ZENTRIVO_HOST__, host, 'a second injection keeps the first bridge');
     assert.throws(() => {
       'use strict';
       window.__ZENTRIVO_HOST__ = {};
     });
+  });
+
+  test(`${platform.name}: the host's wording reaches the page frozen`, () => {
+    const { window } = platform.window();
+    const host = inject(window, bridgeScript(platform.transport, 'settings', '', { launch_at_sign_in: 'Launch at sign-in' }));
+    assert.deepEqual(host.wording, { launch_at_sign_in: 'Launch at sign-in' });
+    assert.ok(Object.isFrozen(host.wording));
   });
 
   test(`${platform.name}: invoke answers with the result or the refusal text`, async () => {

@@ -68,7 +68,7 @@ export async function launchChromium() {
 // (the test settles it later).
 function installFakeHost(defaults) {
   const given = new URLSearchParams(location.search).get('fake');
-  const { label, notice, answers, manualFrames } = given ? JSON.parse(given) : defaults;
+  const { label, notice, wording, answers, manualFrames } = given ? JSON.parse(given) : defaults;
   const calls = [];
   const listeners = {};
   const rules = { ...answers };
@@ -95,6 +95,7 @@ function installFakeHost(defaults) {
   window.__ZENTRIVO_HOST__ = {
     label,
     ...(notice === undefined ? {} : { notice }),
+    ...(wording === undefined ? {} : { wording }),
     invoke(command, args) {
       return new Promise((resolve, reject) => {
         const call = { command, args: JSON.parse(JSON.stringify(args)), state: 'pending', resolve, reject };
@@ -132,6 +133,7 @@ function fakeOptions(options) {
   return {
     label: options.label ?? 'settings',
     notice: options.notice,
+    wording: options.wording,
     answers: { get_config: { value: options.config ?? DEFAULT_CONFIG }, ...options.answers },
     manualFrames: options.manualFrames ?? false,
   };

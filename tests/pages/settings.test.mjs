@@ -228,6 +228,35 @@ test("the host's notice stands above every section as text, and nothing stands t
   }
 });
 
+test("the host's wording names its own system; without it the page keeps its own words", async (t) => {
+  const texts = async (page) => {
+    const seen = {};
+    for (const section of ['General', 'Advanced', 'About']) {
+      await goTo(page, section);
+      const shown = await sectionText(page);
+      seen[section] = [shown.introduction, ...shown.rows.filter((row) => row.includes('launch_at_startup'))];
+    }
+    return seen;
+  };
+  const wording = {
+    launch_at_sign_in: 'Launch at <sign-in>',
+    display_coverage: 'covers the complete display, including its panels.',
+    hook_privacy: 'The keyboard hook never stores typed keys.',
+    product_description: 'A Linux keyboard mouse controller.',
+  };
+  assert.deepEqual(await texts(await openSettings(t, { wording })), {
+    General: [
+      `Zentrivo ${VERSION} covers the complete display, including its panels.`,
+      'toggle Launch at <sign-in> | Start Zentrivo automatically when you sign in. | launch_at_startup=true',
+    ],
+    Advanced: ['The keyboard hook never stores typed keys.'],
+    About: ['A Linux keyboard mouse controller.'],
+  });
+  const own = await texts(await openSettings(t, { wording: { launch_at_sign_in: '', other: 'x' } }));
+  assert.equal(own.General[1], 'toggle Launch with Windows | Start Zentrivo automatically when you sign in. | launch_at_startup=true');
+  assert.equal(own.About[0], 'A Windows keyboard mouse controller: three keys put the pointer anywhere on the screen and click there.');
+});
+
 test('"Show overlay" asks the host to show the overlay', async (t) => {
   const page = await openSettings(t, { answers: { show_overlay: { error: 'overlay window missing' } } });
   await goTo(page, 'General');

@@ -15,6 +15,15 @@ TEST(BridgeScript, CallsTheSharedBodyWithLabelNoticeAndTransport) {
     EXPECT_NE(script.find("__ZENTRIVO_HOST__"), std::string::npos);
 }
 
+TEST(BridgeScript, WordingFollowsTheTransportAsOneJsonObject) {
+    const std::string script = bridge_script("() => null", "settings", "",
+                                             {{"launch_at_sign_in", "Launch at \"sign-in\"\n"}});
+    const std::string call = "(\"settings\", \"\",\n() => null, {\"launch_at_sign_in\":\"Launch at "
+                             "\\\"sign-in\\\"\\n\"});\n";
+    ASSERT_GT(script.size(), call.size());
+    EXPECT_EQ(script.substr(script.size() - call.size()), call) << script;
+}
+
 TEST(BridgeScript, LabelAndNoticeCannotBreakOutOfTheirStrings) {
     struct Case {
         const char* label;

@@ -74,7 +74,7 @@ public:
             MSG message;
             PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE); // creates the thread's queue
             thread_id_ = GetCurrentThreadId();
-            installed_ = backend_.install(handler);
+            installed_ = backend_.install(handler).ok();
             reported_ = true;
             if (installed_) {
                 backend_.pump_messages();

@@ -11,6 +11,9 @@ interface HostBridge {
   /** A sentence the host wants the user to read (for example what the session
    * keeps it from doing); absent or empty when there is none. */
   notice?: string;
+  /** Texts the host words for its own system, by name; the pages' own words
+   * stand wherever it gives none. */
+  wording?: Readonly<Record<string, unknown>>;
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
   /** Returns the function that detaches the handler; the pages keep theirs for good. */
   listen(event: string, handler: (event: HostEvent<unknown>) => void): () => void;
@@ -35,6 +38,14 @@ export function windowLabel(): string {
 export function hostNotice(): string {
   const notice = bridge().notice;
   return typeof notice === 'string' ? notice : '';
+}
+
+/** The host's text of that name, or the page's own words where it has none. Safe
+ * before the bridge exists, so section texts may be worded when modules load. */
+export function hostWording(name: string, ownWords: string): string {
+  const wording = window.__ZENTRIVO_HOST__?.wording;
+  const text = wording && Object.prototype.hasOwnProperty.call(wording, name) ? wording[name] : undefined;
+  return typeof text === 'string' && text !== '' ? text : ownWords;
 }
 
 export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {

@@ -2,6 +2,8 @@
 // before any script of the page runs:
 //   label   the label of the window the page is in;
 //   notice  a sentence the host wants the user to read ("" for none);
+//   wording texts the host words for its own platform, by name (frozen; empty where the pages'
+//           own words serve), for example the name of the start-at-sign-in switch;
 //   invoke(command, args)  a Promise of the command's result, refused with its error text;
 //   listen(event, handler)  calls handler({event, payload}) for every event of that name and
 //                           returns the function that detaches the handler again.
@@ -9,7 +11,7 @@
 // made by makeTransport(): call(command, args) returns a Promise of the reply, and
 // receive(deliver) has every event arriving from the host handed to deliver(event, payload).
 // makeTransport() answers null where the platform's channel is missing; there is no bridge then.
-((label, notice, makeTransport) => {
+((label, notice, makeTransport, wording) => {
     'use strict';
     if (Object.prototype.hasOwnProperty.call(window, '__ZENTRIVO_HOST__')) {
         return;
@@ -39,6 +41,7 @@
     const host = Object.freeze({
         label,
         notice,
+        wording : Object.freeze(Object.assign({}, wording)),
         invoke(command, args) {
             try {
                 return transport.call(String(command), args === undefined ? {} : args)

@@ -7,6 +7,7 @@
 
 #include "platform/linux/bundle_scheme.h"
 #include "platform/linux/gdk_images.h"
+#include "platform/linux/gtk_popup_position.h"
 #include "platform/linux/page_bridge.h"
 #include "platform/linux/x11_monitors.h"
 
@@ -232,8 +233,14 @@ Result<Point> GtkWindowShell::outer_position(std::string_view label) {
     if (!window) {
         return window.status();
     }
+    GtkWindow* gtk_window = (*window)->window();
+    if (is_popup(gtk_window)) {
+        if (const std::optional<Point> position = popup_position(gtk_window, scale())) {
+            return *position;
+        }
+    }
     int x = 0, y = 0;
-    gtk_window_get_position((*window)->window(), &x, &y);
+    gtk_window_get_position(gtk_window, &x, &y);
     return Point{x * scale(), y * scale()};
 }
 
@@ -255,7 +262,12 @@ Status GtkWindowShell::set_position(std::string_view label, Point position) {
     if (!window) {
         return window.status();
     }
-    gtk_window_move((*window)->window(), position.x / scale(), position.y / scale());
+    GtkWindow* gtk_window = (*window)->window();
+    if (is_popup(gtk_window)) {
+        move_popup(gtk_window, position, scale());
+        return success();
+    }
+    gtk_window_move(gtk_window, position.x / scale(), position.y / scale());
     return success();
 }
 
@@ -337,11 +349,81 @@ void GtkWindowShell::drain_mailbox() {
 }
 
 void GtkWindowShell::deliver_event(std::string_view event, std::string_view payload_json) {
+    if (!held_.empty()) {
+        hold([this, name = std::string(event), payload = std::string(payload_json)] {
+            (void)emit(name, payload);
+        });
+        return;
+    }
     (void)emit(event, payload_json);
 }
 
+// A key forwarded to the overlay page just before the overlay was hidden may still be on its
+// way through the page when the next opening comes: the command it causes (a monitor switch)
+// would then reach the host after the new opening was placed, and move it off the pointer's
+// monitor. So what the hook asks for while a hidden popup's page is still busy waits until the
+// page has caught up. WebKit's software drawing can keep a page busy for over a second on a
+// small machine; the wait ends after HOLD_LIMIT_MS all the same, so that a page that hangs cannot
+// keep the overlay closed.
 void GtkWindowShell::run_request(const MainThreadRequest& request) {
+    if (!held_.empty() || hidden_popup_catching_up()) {
+        hold([request] { request.run(); });
+        return;
+    }
     request.run();
+}
+
+bool GtkWindowShell::hidden_popup_catching_up() {
+    for (const auto& [label, entry] : windows_) {
+        const PageWindow& page = *entry.window;
+        if (page.alive() && page.catching_up() && is_popup(page.window()) &&
+            !gtk_widget_get_visible(GTK_WIDGET(page.window()))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void GtkWindowShell::give_up_on_hidden_popups() {
+    for (auto& [label, entry] : windows_) {
+        PageWindow& page = *entry.window;
+        if (page.alive() && is_popup(page.window()) &&
+            !gtk_widget_get_visible(GTK_WIDGET(page.window()))) {
+            page.stop_waiting_for_scripts();
+        }
+    }
+}
+
+void GtkWindowShell::hold(std::function<void()> work) {
+    held_.push_back(std::move(work));
+    if (held_.size() == 1) {
+        constexpr guint HOLD_LIMIT_MS = 2000;
+        hold_limit_ = SourceId(g_timeout_add(
+            HOLD_LIMIT_MS,
+            [](gpointer self) {
+                auto* shell = static_cast<GtkWindowShell*>(self);
+                shell->hold_limit_.forget();
+                shell->give_up_on_hidden_popups();
+                shell->release_held();
+                return G_SOURCE_REMOVE;
+            },
+            this));
+    }
+}
+
+void GtkWindowShell::release_held() {
+    hold_limit_.reset();
+    std::deque<std::function<void()>> held = std::move(held_);
+    held_.clear();
+    for (const std::function<void()>& work : held) {
+        work();
+    }
+}
+
+void GtkWindowShell::on_page_caught_up(std::string_view) {
+    if (!held_.empty() && !hidden_popup_catching_up()) {
+        release_held();
+    }
 }
 
 void GtkWindowShell::request_exit(int code) {

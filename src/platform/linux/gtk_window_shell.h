@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -9,6 +10,7 @@
 #include "platform/common/main_thread_check.h"
 #include "platform/common/main_thread_mailbox.h"
 #include "platform/common/window_registry.h"
+#include "platform/linux/glib_handles.h"
 #include "platform/linux/main_thread_queue.h"
 #include "platform/linux/main_thread_wake.h"
 #include "platform/linux/page_window.h"
@@ -74,10 +76,17 @@ private:
                                                 const nlohmann::json& args) override;
     bool on_close_request(std::string_view label) override;
     void on_window_destroyed(std::string_view label) override;
+    void on_page_caught_up(std::string_view label) override;
 
     void deliver_event(std::string_view event, std::string_view payload_json) override;
     void run_request(const MainThreadRequest& request) override;
     void drain_mailbox();
+    // Whether a hidden popup's page is still handling what it got while it was shown.
+    bool hidden_popup_catching_up();
+    void hold(std::function<void()> work);
+    // After the wait's limit: a page that did not answer in time is not waited for again.
+    void give_up_on_hidden_popups();
+    void release_held();
 
     // The live window of that label, or nullptr.
     PageWindow* find(std::string_view label);
@@ -95,6 +104,9 @@ private:
     // A destroyed window stays here until its signal handlers have returned.
     WindowRegistry<std::unique_ptr<PageWindow>> windows_;
     std::map<std::string, std::function<CloseDecision()>, std::less<>> close_handlers_;
+    // The hook's requests and events that wait, in order, for a hidden popup's page to catch up.
+    std::deque<std::function<void()>> held_;
+    SourceId hold_limit_;
 };
 
 } // namespace zentrivo::linux_desktop

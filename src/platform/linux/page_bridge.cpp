@@ -5,6 +5,7 @@
 #include <span>
 
 #include "platform/common/bridge_script.h"
+#include "platform/linux/linux_page_wording.h"
 
 namespace zentrivo {
 extern const std::span<const std::uint8_t> WEBKIT_BRIDGE_TRANSPORT;
@@ -22,7 +23,7 @@ std::string_view webkit_transport() {
 } // namespace
 
 std::string bridge_script(std::string_view label, std::string_view notice) {
-    return zentrivo::bridge_script(webkit_transport(), label, notice);
+    return zentrivo::bridge_script(webkit_transport(), label, notice, linux_page_wording());
 }
 
 Result<std::string> event_dispatch_script(std::string_view event, std::string_view payload_json) {

@@ -127,9 +127,7 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
 
 void PageWindow::run_script(const std::string& script, bool may_change_picture) {
     if (!destroyed_) {
-        webkit_web_view_evaluate_javascript(view_, script.c_str(),
-                                            static_cast<gssize>(script.size()), nullptr, nullptr,
-                                            nullptr, nullptr, nullptr);
+        scripts_.evaluate(view_, script);
         // What a script changes, the page repaints after it: into a new store.
         if (may_change_picture) {
             renew_backing_store();

@@ -11,6 +11,7 @@
 #include "platform/application_host.h"
 #include "platform/common/page_event_gate.h"
 #include "platform/linux/glib_handles.h"
+#include "platform/linux/webkit_scripts_in_flight.h"
 #include "platform/window_definition.h"
 
 namespace zentrivo::linux_desktop {
@@ -26,6 +27,8 @@ public:
     // True lets the window close (it is then destroyed); false keeps it.
     virtual bool on_close_request(std::string_view label) = 0;
     virtual void on_window_destroyed(std::string_view label) = 0;
+    // The page has finished every script delivered to it so far.
+    virtual void on_page_caught_up(std::string_view label) = 0;
 };
 
 // One GTK window hosting one WebKit view of a bundle page, with the page bridge.
@@ -47,6 +50,10 @@ public:
     GtkWindow* window() const { return GTK_WINDOW(window_.get()); }
     WebKitWebView* view() const { return view_; }
     bool alive() const { return !destroyed_; }
+    // Scripts (events among them) delivered to the page that it has not finished yet.
+    bool catching_up() const { return scripts_.count() > 0; }
+    // The page took too long: what it still owes is no longer waited for.
+    void stop_waiting_for_scripts() { scripts_.give_up(); }
 
     // Runs a script in the page's main world; results and failures are not awaited. A script
     // that may change what a transparent page shows gets it drawn afresh.
@@ -90,6 +97,7 @@ private:
     // A transparent page's view is one pixel off the window's height every other renewal.
     bool transparent_ = false;
     bool height_flipped_ = false;
+    WebKitScriptsInFlight scripts_{[this] { events_.on_page_caught_up(label_); }};
     PageEventGate pending_events_{[this](const std::string& script) { run_script(script); }};
 };
 

@@ -3,33 +3,52 @@
 #include "platform/linux/x11_api.h"
 
 #include <cerrno>
+#include <cstring>
 #include <poll.h>
+#include <string>
 #include <sys/eventfd.h>
 
 #include "platform/linux/mouse_event_mapping.h"
+#include "platform/linux/x11_error_trap.h"
 #include "platform/linux/x11_key_grabs.h"
 #include "platform/linux/x11_key_mapping.h"
 
 namespace zentrivo::linux_desktop {
+namespace {
+
+Status hook_refused(const std::string& reason) {
+    return failure(std::string(XINPUT_HOOK_INSTALL_FAILED) + reason);
+}
+
+std::string errno_text(const std::string& what, int code) {
+    return what + ": " + std::strerror(code);
+}
+
+} // namespace
 
 XInputKeyboardHook::XInputKeyboardHook() : wake_(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {}
 
-bool XInputKeyboardHook::install(KeyEventHandler& handler) {
+Status XInputKeyboardHook::install(KeyEventHandler& handler) {
+    if (!wake_.valid()) {
+        return hook_refused(errno_text("cannot make its wake-up event", errno));
+    }
     DisplayPtr display(XOpenDisplay(nullptr));
-    if (display == nullptr || !wake_.valid()) {
-        return false;
+    if (display == nullptr) {
+        return hook_refused("cannot open the X display \"" + std::string(XDisplayName(nullptr)) +
+                            "\"");
     }
     int event_base = 0, error_base = 0;
     if (!XQueryExtension(display.get(), "XInputExtension", &xinput_opcode_, &event_base,
                          &error_base)) {
-        return false;
+        return hook_refused("the X server has no XInputExtension");
     }
     // 2.2 is the version from which raw events reach root-window listeners even while another
     // client (or this one) holds a grab: the hook must see the keys it suppresses.
     int major = 2, minor = 2;
     if (XIQueryVersion(display.get(), &major, &minor) != Success || major < 2 ||
         (major == 2 && minor < 2)) {
-        return false;
+        return hook_refused("the X server offers XInput " + std::to_string(major) + "." +
+                            std::to_string(minor) + ", and 2.2 is needed");
     }
     unsigned char mask_bits[XIMaskLen(XI_LASTEVENT)] = {};
     XISetMask(mask_bits, XI_RawKeyPress);
@@ -39,10 +58,13 @@ bool XInputKeyboardHook::install(KeyEventHandler& handler) {
     XISetMask(mask_bits, XI_RawButtonPress);
     XISetMask(mask_bits, XI_RawButtonRelease);
     XIEventMask mask{XIAllDevices, sizeof mask_bits, mask_bits};
-    if (XISelectEvents(display.get(), DefaultRootWindow(display.get()), &mask, 1) != Success) {
-        return false;
+    {
+        X11ErrorTrap trap(display.get());
+        XISelectEvents(display.get(), DefaultRootWindow(display.get()), &mask, 1);
+        if (const std::optional<std::string> error = trap.first_error()) {
+            return hook_refused("the X server refused its raw key events: " + *error);
+        }
     }
-    XSync(display.get(), False);
     display_ = std::move(display);
     handler_ = &handler;
     hook_thread_ = std::this_thread::get_id();
@@ -50,7 +72,11 @@ bool XInputKeyboardHook::install(KeyEventHandler& handler) {
     grab_emergency_toggle();
     apply_capture();
     installed_.store(true);
-    return true;
+    return success();
+}
+
+std::string XInputKeyboardHook::start_timed_out_text() const {
+    return std::string(XINPUT_HOOK_START_TIMED_OUT);
 }
 
 void XInputKeyboardHook::load_keyboard_mapping() {

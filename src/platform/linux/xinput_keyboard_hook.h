@@ -5,6 +5,8 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <vector>
 
@@ -13,6 +15,12 @@
 #include "platform/linux/x11_handles.h"
 
 namespace zentrivo::linux_desktop {
+
+// The hook's failures in the words of the system it uses; a refusal ends with the reason.
+inline constexpr std::string_view XINPUT_HOOK_INSTALL_FAILED =
+    "Unable to install the XInput2 keyboard hook: ";
+inline constexpr std::string_view XINPUT_HOOK_START_TIMED_OUT =
+    "Timed out while starting the XInput2 keyboard hook";
 
 // The keyboard hook of X11, on the hook thread's own X connection.
 //
@@ -27,7 +35,8 @@ class XInputKeyboardHook final : public KeyboardHookBackend {
 public:
     XInputKeyboardHook();
 
-    bool install(KeyEventHandler& handler) override;
+    Status install(KeyEventHandler& handler) override;
+    std::string start_timed_out_text() const override;
     void pump_messages() override;
     // Any thread: records the wish and wakes the hook thread, which owns the connection and
     // makes the grabs.

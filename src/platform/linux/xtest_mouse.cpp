@@ -2,11 +2,18 @@
 
 #include "platform/linux/x11_api.h"
 
-#include <cerrno>
-
-#include "platform/common/send_input_events.h"
+#include <string>
 
 namespace zentrivo::linux_desktop {
+namespace {
+
+// The pointer's events go in through XTest, so a refusal names it, the way Windows' names
+// SendInput.
+Status xtest_refused(const std::string& reason) {
+    return failure("Unable to send pointer input through XTest: " + reason);
+}
+
+} // namespace
 
 Status XTestMouse::connect() {
     if (display_ != nullptr) {
@@ -14,11 +21,12 @@ Status XTestMouse::connect() {
     }
     DisplayPtr display(XOpenDisplay(nullptr));
     if (display == nullptr) {
-        return send_input_failure("Unable to open the X display", ECONNREFUSED);
+        return xtest_refused("cannot open the X display \"" + std::string(XDisplayName(nullptr)) +
+                             "\"");
     }
     int event_base = 0, error_base = 0, major = 0, minor = 0;
     if (!XTestQueryExtension(display.get(), &event_base, &error_base, &major, &minor)) {
-        return send_input_failure("The X server has no XTEST extension", ENOTSUP);
+        return xtest_refused("the X server has no XTEST extension");
     }
     // The user's own mouse must keep working while the program's events go in.
     XTestGrabControl(display.get(), True);

@@ -1,5 +1,7 @@
 #include "platform/sim/sim_input.h"
 
+#include "platform/common/win32_hook_texts.h"
+
 #include <cmath>
 
 namespace zentrivo::sim {
@@ -38,9 +40,9 @@ VirtualDesktop SimMouse::virtual_desktop() noexcept {
     return world_.virtual_desktop();
 }
 
-bool SimKeyboardHook::install(KeyEventHandler& handler) {
+Status SimKeyboardHook::install(KeyEventHandler& handler) {
     if (world_.failing("hook_install")) {
-        return false;
+        return failure(std::string(WIN32_HOOK_INSTALL_FAILED));
     }
     bool silent = false;
     {
@@ -56,7 +58,11 @@ bool SimKeyboardHook::install(KeyEventHandler& handler) {
     }
     std::lock_guard lock(mutex_);
     handler_ = &handler;
-    return true;
+    return success();
+}
+
+std::string SimKeyboardHook::start_timed_out_text() const {
+    return std::string(WIN32_HOOK_START_TIMED_OUT);
 }
 
 void SimKeyboardHook::pump_messages() {

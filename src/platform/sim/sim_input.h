@@ -4,6 +4,7 @@
 #include <deque>
 #include <mutex>
 #include <optional>
+#include <string>
 #include <variant>
 
 #include "platform/common/send_input_events.h"
@@ -34,7 +35,8 @@ class SimKeyboardHook final : public KeyboardHookBackend {
 public:
     explicit SimKeyboardHook(SimWorld& world) : world_(world) {}
 
-    bool install(KeyEventHandler& handler) override;
+    Status install(KeyEventHandler& handler) override;
+    std::string start_timed_out_text() const override;
     void pump_messages() override;
     void capture_changed(bool capturing) noexcept override;
 

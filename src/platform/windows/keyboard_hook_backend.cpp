@@ -1,5 +1,7 @@
 #include "platform/windows/keyboard_hook_backend.h"
 
+#include "platform/common/win32_hook_texts.h"
+
 namespace zentrivo::windows {
 namespace {
 
@@ -41,18 +43,22 @@ KeyMessage classify_key_message(unsigned message) noexcept {
     }
 }
 
-bool Win32KeyboardHookBackend::install(KeyEventHandler& handler) {
+Status Win32KeyboardHookBackend::install(KeyEventHandler& handler) {
     installed_handler = &handler;
     hook_.reset(SetWindowsHookExW(WH_KEYBOARD_LL, low_level_keyboard_proc, nullptr, 0));
     if (!hook_) {
         installed_handler = nullptr;
-        return false;
+        return failure(std::string(WIN32_HOOK_INSTALL_FAILED));
     }
     // Without the mouse the keys still work; only a Shift-click could then pass for a tap.
     if (mouse_.start(handler)) {
         installed_mouse = &mouse_;
     }
-    return true;
+    return success();
+}
+
+std::string Win32KeyboardHookBackend::start_timed_out_text() const {
+    return std::string(WIN32_HOOK_START_TIMED_OUT);
 }
 
 void Win32KeyboardHookBackend::pump_messages() {

@@ -12,7 +12,8 @@ namespace zentrivo::windows {
 // thread. One backend serves one hook thread.
 class Win32KeyboardHookBackend final : public KeyboardHookBackend {
 public:
-    bool install(KeyEventHandler& handler) override;
+    Status install(KeyEventHandler& handler) override;
+    std::string start_timed_out_text() const override;
     // Returns when the thread receives WM_QUIT (GetMessageW answers 0).
     void pump_messages() override;
     // Every event is decided as it happens, so there is nothing to grab ahead of time.

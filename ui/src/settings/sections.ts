@@ -1,5 +1,6 @@
 import type { Config } from '../config';
 import { escapeHtml } from '../escape';
+import { hostWording } from '../host';
 import { REGION_KEYS, targetKeyRows } from '../keys';
 import { card, fieldRow, keyRow, readonlyRow, shortcutField, toggleRow } from './rows';
 
@@ -42,12 +43,12 @@ const SECTIONS: Record<SectionName, Section> = {
   General: {
     eyebrow: 'GENERAL',
     heading: 'Keyboard control, ready.',
-    introduction: `Zentrivo ${__ZENTRIVO_VERSION__} covers the complete display, including the Windows taskbar.`,
+    introduction: `Zentrivo ${__ZENTRIVO_VERSION__} ${hostWording('display_coverage', 'covers the complete display, including the Windows taskbar.')}`,
     cards: (c) =>
       card([
         toggleRow(c, 'Enable Zentrivo', 'enabled', 'Registers the global activation shortcut.'),
         toggleRow(c, 'Continuous mode', 'continuous_mode', 'Reopen the coordinate overlay after completing an action.'),
-        toggleRow(c, 'Launch with Windows', 'launch_at_startup', 'Start Zentrivo automatically when you sign in.'),
+        toggleRow(c, hostWording('launch_at_sign_in', 'Launch with Windows'), 'launch_at_startup', 'Start Zentrivo automatically when you sign in.'),
       ]) +
       `<section class="card overlay-card"><div><h2>Coordinate overlay</h2><p>Three-key precision grid on the monitor containing your pointer.</p></div><button type="button" class="primary" id="show-overlay">Show overlay</button></section>`,
   },
@@ -127,7 +128,7 @@ const SECTIONS: Record<SectionName, Section> = {
   Advanced: {
     eyebrow: 'ADVANCED',
     heading: 'Safety and privacy.',
-    introduction: 'The event-driven Windows hook never stores or logs typed keys.',
+    introduction: hostWording('hook_privacy', 'The event-driven Windows hook never stores or logs typed keys.'),
     cards: () =>
       card([
         keyRow('Emergency disable / re-enable', 'Ctrl + Alt + Pause'),
@@ -140,7 +141,10 @@ const SECTIONS: Record<SectionName, Section> = {
   About: {
     eyebrow: 'ABOUT',
     heading: `Zentrivo ${__ZENTRIVO_VERSION__}`,
-    introduction: 'A Windows keyboard mouse controller: three keys put the pointer anywhere on the screen and click there.',
+    introduction: hostWording(
+      'product_description',
+      'A Windows keyboard mouse controller: three keys put the pointer anywhere on the screen and click there.',
+    ),
     cards: () =>
       card([
         readonlyRow('Release phase', 'Production hardening'),
