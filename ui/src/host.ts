@@ -14,6 +14,8 @@ interface HostBridge {
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
   /** Returns the function that detaches the handler; the pages keep theirs for good. */
   listen(event: string, handler: (event: HostEvent<unknown>) => void): () => void;
+  /** Only where the host paints the overlay's grid itself: takes the picture the page shows. */
+  showPicture?(picture: unknown): void;
 }
 
 declare global {
@@ -35,6 +37,12 @@ export function windowLabel(): string {
 export function hostNotice(): string {
   const notice = bridge().notice;
   return typeof notice === 'string' ? notice : '';
+}
+
+/** The host's channel for the overlay's picture, or null where the page draws it itself. */
+export function pictureChannel<T>(): ((picture: T) => void) | null {
+  const host = bridge();
+  return typeof host.showPicture === 'function' ? (picture) => host.showPicture?.(picture) : null;
 }
 
 export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {

@@ -1,0 +1,126 @@
+#include "platform/linux/gtk_overlay_canvas.h"
+
+namespace zentrivo::linux_desktop {
+namespace {
+
+// Whether `picture` is the page's answer to an expected event.
+bool answers(const OverlayPicture& picture, bool free_cursor) {
+    return free_cursor ? picture.free_cursor : !picture.free_cursor && picture.level == 1;
+}
+
+// `picture` with the look (labels, colours, sizes) of `look`.
+OverlayPicture with_look_of(OverlayPicture picture, const OverlayPicture& look) {
+    picture.columns = look.columns;
+    picture.rows = look.rows;
+    picture.grid_opacity = look.grid_opacity;
+    picture.grid_line_color = look.grid_line_color;
+    picture.text_color = look.text_color;
+    picture.text_size = look.text_size;
+    return picture;
+}
+
+} // namespace
+
+GtkOverlayCanvas::GtkOverlayCanvas(GtkWidget* window)
+    : window_(window),
+      draw_(window,
+            g_signal_connect_after(window, "draw", G_CALLBACK(&GtkOverlayCanvas::on_draw), this)),
+      unmap_(window,
+             g_signal_connect(window, "unmap", G_CALLBACK(&GtkOverlayCanvas::on_unmap), this)) {}
+
+void GtkOverlayCanvas::show_picture(const OverlayPicture& picture) {
+    if (picture_ && !picture.same_look(*picture_)) {
+        labels_.clear();
+    }
+    if (picture_ && awaited_free_cursor_ && !answers(picture, *awaited_free_cursor_)) {
+        picture_ = with_look_of(*picture_, picture);
+    } else {
+        awaited_free_cursor_.reset();
+        picture_ = picture;
+    }
+    changed();
+}
+
+void GtkOverlayCanvas::expect_event(std::string_view event) {
+    if (event == "overlay-reset") {
+        wait_for(false);
+    } else if (event == "enter-free-cursor") {
+        wait_for(true);
+    }
+}
+
+void GtkOverlayCanvas::wait_for(bool free_cursor) {
+    if (!picture_) {
+        return;
+    }
+    awaited_free_cursor_ = free_cursor;
+    if (free_cursor) {
+        picture_->free_cursor = true;
+    } else {
+        picture_ = first_level_of(*picture_);
+    }
+    changed();
+}
+
+PictureArea GtkOverlayCanvas::current_area() const {
+    return {gtk_widget_get_allocated_width(window_), gtk_widget_get_allocated_height(window_),
+            gtk_widget_get_scale_factor(window_)};
+}
+
+void GtkOverlayCanvas::changed() {
+    if (picture_ == painted_) {
+        return;
+    }
+    if (gtk_widget_get_mapped(window_)) {
+        gtk_widget_queue_draw(window_);
+    } else {
+        // Painted now, while nobody waits for it: the next show only copies it.
+        paint_surface(current_area());
+    }
+}
+
+void GtkOverlayCanvas::paint_surface(PictureArea area) {
+    if (!picture_ || area.width <= 0 || area.height <= 0) {
+        return;
+    }
+    if (!surface_ || area != surface_area_) {
+        surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.width * area.scale,
+                                                  area.height * area.scale));
+        cairo_surface_set_device_scale(surface_.get(), area.scale, area.scale);
+        surface_area_ = area;
+    }
+    const CairoPtr cr(cairo_create(surface_.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr.get());
+    paint_overlay_picture(cr.get(), *picture_, area, labels_);
+    cairo_surface_flush(surface_.get());
+    painted_ = picture_;
+}
+
+gboolean GtkOverlayCanvas::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
+    auto* canvas = static_cast<GtkOverlayCanvas*>(self);
+    const PictureArea area = canvas->current_area();
+    if (canvas->picture_ != canvas->painted_ || area != canvas->surface_area_) {
+        canvas->paint_surface(area);
+    }
+    // The picture replaces whatever the window holds: the web view beneath it draws nothing.
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (canvas->surface_ && canvas->painted_) {
+        cairo_set_source_surface(cr, canvas->surface_.get(), 0, 0);
+    } else {
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    }
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return FALSE;
+}
+
+void GtkOverlayCanvas::on_unmap(GtkWidget*, gpointer self) {
+    // Every opening starts at the first level (the program resets the page when it shows the
+    // overlay): that picture is made ready now.
+    auto* canvas = static_cast<GtkOverlayCanvas*>(self);
+    canvas->wait_for(false);
+}
+
+} // namespace zentrivo::linux_desktop
