@@ -42,6 +42,9 @@ Status GtkWindowShell::start(const ShellConfig& config, CommandHandler on_comman
     on_command_ = std::move(on_command);
     on_exit_ = std::move(on_exit);
     context_ = webkit_web_context_get_default();
+    // The pages come from the bundle in memory and never go back or forward: a document
+    // viewer's small caches are all they need.
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_bundle_scheme(context_, config.serve_page_asset);
     set_default_icon(config.default_window_icon_rgba);
     for (const WindowDefinition& definition : config.windows) {
