@@ -87,6 +87,7 @@ void GtkOverlayCanvas::paint_surface(PictureArea area) {
         surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.width * area.scale,
                                                   area.height * area.scale));
         cairo_surface_set_device_scale(surface_.get(), area.scale, area.scale);
+        server_copy_.reset();
         surface_area_ = area;
     }
     const CairoPtr cr(cairo_create(surface_.get()));
@@ -95,6 +96,23 @@ void GtkOverlayCanvas::paint_surface(PictureArea area) {
     paint_overlay_picture(cr.get(), *picture_, area, labels_);
     cairo_surface_flush(surface_.get());
     painted_ = picture_;
+    copy_to_server();
+}
+
+void GtkOverlayCanvas::copy_to_server() {
+    GdkWindow* native = gtk_widget_get_window(window_);
+    if (native == nullptr) {
+        return;
+    }
+    if (!server_copy_) {
+        server_copy_.reset(gdk_window_create_similar_surface(
+            native, CAIRO_CONTENT_COLOR_ALPHA, surface_area_.width, surface_area_.height));
+    }
+    const CairoPtr cr(cairo_create(server_copy_.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cr.get(), surface_.get(), 0, 0);
+    cairo_paint(cr.get());
+    cairo_surface_flush(server_copy_.get());
 }
 
 gboolean GtkOverlayCanvas::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
@@ -106,7 +124,9 @@ gboolean GtkOverlayCanvas::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
     // The picture replaces whatever the window holds: the web view beneath it draws nothing.
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (canvas->surface_ && canvas->painted_) {
+    if (canvas->server_copy_ && canvas->painted_) {
+        cairo_set_source_surface(cr, canvas->server_copy_.get(), 0, 0);
+    } else if (canvas->surface_ && canvas->painted_) {
         cairo_set_source_surface(cr, canvas->surface_.get(), 0, 0);
     } else {
         cairo_set_source_rgba(cr, 0, 0, 0, 0);

@@ -42,6 +42,7 @@ private:
     void wait_for(bool free_cursor);
     void changed();
     void paint_surface(PictureArea area);
+    void copy_to_server();
 
     GtkWidget* window_;
     CairoLabelImages labels_;
@@ -49,6 +50,9 @@ private:
     std::optional<OverlayPicture> picture_;
     std::optional<OverlayPicture> painted_;
     CairoSurfacePtr surface_;
+    // The same picture in the X server, where showing the window and every expose copy it
+    // from without sending 8 MB of pixels each time.
+    CairoSurfacePtr server_copy_;
     PictureArea surface_area_;
     // Set while the page's answer to an expected event is still to come: whether that answer
     // is free cursor mode.
