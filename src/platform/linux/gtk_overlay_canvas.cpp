@@ -1,26 +1,6 @@
 #include "platform/linux/gtk_overlay_canvas.h"
 
 namespace zentrivo::linux_desktop {
-namespace {
-
-// Whether `picture` is the page's answer to an expected event.
-bool answers(const OverlayPicture& picture, bool free_cursor) {
-    return free_cursor ? picture.free_cursor : !picture.free_cursor && picture.level == 1;
-}
-
-// `picture` with the look (labels, colours, sizes) of `look`.
-OverlayPicture with_look_of(OverlayPicture picture, const OverlayPicture& look) {
-    picture.columns = look.columns;
-    picture.rows = look.rows;
-    picture.grid_opacity = look.grid_opacity;
-    picture.grid_line_color = look.grid_line_color;
-    picture.text_color = look.text_color;
-    picture.text_size = look.text_size;
-    return picture;
-}
-
-} // namespace
-
 GtkOverlayCanvas::GtkOverlayCanvas(GtkWidget* window)
     : window_(window),
       draw_(window,
@@ -29,36 +9,14 @@ GtkOverlayCanvas::GtkOverlayCanvas(GtkWidget* window)
              g_signal_connect(window, "unmap", G_CALLBACK(&GtkOverlayCanvas::on_unmap), this)) {}
 
 void GtkOverlayCanvas::show_picture(const OverlayPicture& picture) {
-    if (picture_ && !picture.same_look(*picture_)) {
+    if (state_.take_page_picture(picture)) {
         labels_.clear();
-    }
-    if (picture_ && awaited_free_cursor_ && !answers(picture, *awaited_free_cursor_)) {
-        picture_ = with_look_of(*picture_, picture);
-    } else {
-        awaited_free_cursor_.reset();
-        picture_ = picture;
     }
     changed();
 }
 
 void GtkOverlayCanvas::expect_event(std::string_view event) {
-    if (event == "overlay-reset") {
-        wait_for(false);
-    } else if (event == "enter-free-cursor") {
-        wait_for(true);
-    }
-}
-
-void GtkOverlayCanvas::wait_for(bool free_cursor) {
-    if (!picture_) {
-        return;
-    }
-    awaited_free_cursor_ = free_cursor;
-    if (free_cursor) {
-        picture_->free_cursor = true;
-    } else {
-        picture_ = first_level_of(*picture_);
-    }
+    state_.expect_event(event);
     changed();
 }
 
@@ -68,7 +26,7 @@ PictureArea GtkOverlayCanvas::current_area() const {
 }
 
 void GtkOverlayCanvas::changed() {
-    if (picture_ == painted_) {
+    if (state_.current() == painted_) {
         return;
     }
     if (gtk_widget_get_mapped(window_)) {
@@ -80,7 +38,8 @@ void GtkOverlayCanvas::changed() {
 }
 
 void GtkOverlayCanvas::paint_surface(PictureArea area) {
-    if (!picture_ || area.width <= 0 || area.height <= 0) {
+    const std::optional<OverlayPicture>& picture = state_.current();
+    if (!picture || area.width <= 0 || area.height <= 0) {
         return;
     }
     if (!surface_ || area != surface_area_) {
@@ -93,9 +52,9 @@ void GtkOverlayCanvas::paint_surface(PictureArea area) {
     const CairoPtr cr(cairo_create(surface_.get()));
     cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
     cairo_paint(cr.get());
-    paint_overlay_picture(cr.get(), *picture_, area, labels_);
+    paint_overlay_picture(cr.get(), *picture, area, labels_);
     cairo_surface_flush(surface_.get());
-    painted_ = picture_;
+    painted_ = picture;
     copy_to_server();
 }
 
@@ -118,7 +77,7 @@ void GtkOverlayCanvas::copy_to_server() {
 gboolean GtkOverlayCanvas::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
     auto* canvas = static_cast<GtkOverlayCanvas*>(self);
     const PictureArea area = canvas->current_area();
-    if (canvas->picture_ != canvas->painted_ || area != canvas->surface_area_) {
+    if (canvas->state_.current() != canvas->painted_ || area != canvas->surface_area_) {
         canvas->paint_surface(area);
     }
     // The picture replaces whatever the window holds: the web view beneath it draws nothing.
@@ -140,7 +99,8 @@ void GtkOverlayCanvas::on_unmap(GtkWidget*, gpointer self) {
     // Every opening starts at the first level (the program resets the page when it shows the
     // overlay): that picture is made ready now.
     auto* canvas = static_cast<GtkOverlayCanvas*>(self);
-    canvas->wait_for(false);
+    canvas->state_.hidden();
+    canvas->changed();
 }
 
 } // namespace zentrivo::linux_desktop

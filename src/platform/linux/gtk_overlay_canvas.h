@@ -9,6 +9,7 @@
 #include "platform/linux/cairo_label_images.h"
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/overlay_picture.h"
+#include "platform/linux/overlay_picture_state.h"
 
 namespace zentrivo::linux_desktop {
 
@@ -28,10 +29,7 @@ public:
 
     // A picture from the page.
     void show_picture(const OverlayPicture& picture);
-    // The program is about to send the page `event`. Two events have a fixed outcome that the
-    // first frame after showing the window must already show: "overlay-reset" (the first level)
-    // and "enter-free-cursor" (nothing); pictures the page sent before it handled the event are
-    // then out of date, and only their look is taken until the page's answer arrives.
+    // The program is about to send the page `event` (see OverlayPictureState).
     void expect_event(std::string_view event);
 
 private:
@@ -39,24 +37,20 @@ private:
     static void on_unmap(GtkWidget* widget, gpointer self);
 
     PictureArea current_area() const;
-    void wait_for(bool free_cursor);
     void changed();
     void paint_surface(PictureArea area);
     void copy_to_server();
 
     GtkWidget* window_;
     CairoLabelImages labels_;
-    // What the page shows (nothing before its first picture), and what the surface holds.
-    std::optional<OverlayPicture> picture_;
+    // What the window is to show, and what the surface holds.
+    OverlayPictureState state_;
     std::optional<OverlayPicture> painted_;
     CairoSurfacePtr surface_;
     // The same picture in the X server, where showing the window and every expose copy it
     // from without sending 8 MB of pixels each time.
     CairoSurfacePtr server_copy_;
     PictureArea surface_area_;
-    // Set while the page's answer to an expected event is still to come: whether that answer
-    // is free cursor mode.
-    std::optional<bool> awaited_free_cursor_;
     SignalConnection draw_;
     SignalConnection unmap_;
 };
