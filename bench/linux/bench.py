@@ -311,8 +311,8 @@ def level_latencies(subject, probe, runs):
             sent = time.perf_counter()
             probe.tap(*keys)
             changed = settled_change(probe, before, sent)
-            for name, seconds in process_cpu(pids).items():
-                cpu[name] = cpu.get(name, 0) + seconds - used_before.get(name, 0)
+            for process, seconds in process_cpu(pids).items():
+                cpu[process] = cpu.get(process, 0) + seconds - used_before.get(process, 0)
             changes += 1
             if changed is None:
                 misses[name] += 1  # counted and shown beside the times
