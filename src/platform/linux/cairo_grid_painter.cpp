@@ -47,9 +47,7 @@ void paint_label(cairo_t* cr, const LabelImage& image, double pen_x, double base
     const double x = snapped(pen_x, scale) - image.origin_x;
     const double y = snapped(baseline, scale) - image.origin_y;
     cairo_set_source_surface(cr, image.surface.get(), x, y);
-    cairo_rectangle(
-        cr, x, y, cairo_image_surface_get_width(image.surface.get()) / static_cast<double>(scale),
-        cairo_image_surface_get_height(image.surface.get()) / static_cast<double>(scale));
+    cairo_rectangle(cr, x, y, image.width, image.height);
     cairo_fill(cr);
 }
 
@@ -64,7 +62,7 @@ class GridPainter {
 public:
     GridPainter(cairo_t* cr, const OverlayPicture& picture, PictureArea area,
                 CairoLabelImages& labels)
-        : cr_(cr), picture_(picture), area_(area), labels_(labels) {}
+        : cr_(cr), target_(cairo_get_target(cr)), picture_(picture), area_(area), labels_(labels) {}
 
     void paint() {
         if (picture_.free_cursor) {
@@ -151,10 +149,10 @@ private:
         const double gap =
             picture_.level == 1 ? clamp_length(28, 3 * vw(), 52) : clamp_length(3, 0.7 * vw(), 12);
         const LabelStyle style = muted(column) ? LabelStyle::muted_cell : LabelStyle::cell;
-        const LabelImage& region =
-            labels_.image(style, picture_.columns[column], size, picture_.text_color, area_.scale);
-        const LabelImage& target =
-            labels_.image(style, picture_.rows[row], size, picture_.text_color, area_.scale);
+        const LabelImage& region = labels_.image(style, picture_.columns[column], size,
+                                                 picture_.text_color, area_.scale, target_);
+        const LabelImage& target = labels_.image(style, picture_.rows[row], size,
+                                                 picture_.text_color, area_.scale, target_);
         const double total = region.advance + gap + target.advance;
         const double start = box.left + (box.right - box.left - total) / 2;
         const double baseline = centred_baseline(box, size, labels_.line_metrics(size));
@@ -216,7 +214,7 @@ private:
                 box.bottom -= 1;
                 const LabelImage& label =
                     labels_.image(LabelStyle::mini_cell, picture_.rows[row * MINI_COLUMNS + column],
-                                  size, picture_.text_color, area_.scale);
+                                  size, picture_.text_color, area_.scale, target_);
                 const double start = box.left + (box.right - box.left - label.advance) / 2;
                 paint_label(cr_, label, start, centred_baseline(box, size, metrics), area_.scale);
             }
@@ -224,6 +222,7 @@ private:
     }
 
     cairo_t* cr_;
+    cairo_surface_t* target_;
     const OverlayPicture& picture_;
     PictureArea area_;
     CairoLabelImages& labels_;

@@ -97,6 +97,29 @@ CairoSurfacePtr scaled_surface(cairo_format_t format, double width, double heigh
     return surface;
 }
 
+// Paints the label: each shadow through the text's coverage (blurred where it has a blur), then
+// the text itself.
+void paint_shadows_and_text(cairo_t* cr, const StyleLook& look, cairo_surface_t* coverage,
+                            PictureColor color, double width, double height, int scale) {
+    for (const Shadow& shadow : look.shadows) {
+        cairo_set_source_rgba(cr, 0, 0, 0, shadow.alpha);
+        if (shadow.blur_radius > 0) {
+            const CairoSurfacePtr blurred = scaled_surface(CAIRO_FORMAT_A8, width, height, scale);
+            {
+                const CairoPtr copy(cairo_create(blurred.get()));
+                cairo_set_source_surface(copy.get(), coverage, shadow.dx, shadow.dy);
+                cairo_paint(copy.get());
+            }
+            gaussian_blur(blurred.get(), shadow.blur_radius / 2 * scale);
+            cairo_mask_surface(cr, blurred.get(), 0, 0);
+        } else {
+            cairo_mask_surface(cr, coverage, shadow.dx, shadow.dy);
+        }
+    }
+    cairo_set_source_rgba(cr, color.red, color.green, color.blue, look.text_alpha);
+    cairo_mask_surface(cr, coverage, 0, 0);
+}
+
 } // namespace
 
 CairoLabelImages::CairoLabelImages()
@@ -136,11 +159,12 @@ LineMetrics CairoLabelImages::line_metrics(double size) {
 }
 
 const LabelImage& CairoLabelImages::image(LabelStyle style, const std::string& text, double size,
-                                          PictureColor color, int scale) {
+                                          PictureColor color, int scale, cairo_surface_t* target) {
     auto key = std::make_tuple(style, text, size, color.red, color.green, color.blue, scale);
     auto found = images_.find(key);
     if (found == images_.end()) {
-        found = images_.emplace(std::move(key), draw(style, text, size, color, scale)).first;
+        found =
+            images_.emplace(std::move(key), draw(style, text, size, color, scale, target)).first;
     }
     return found->second;
 }
@@ -151,7 +175,7 @@ void CairoLabelImages::clear() {
 }
 
 LabelImage CairoLabelImages::draw(LabelStyle style, const std::string& text, double size,
-                                  PictureColor color, int scale) {
+                                  PictureColor color, int scale, cairo_surface_t* target) {
     const FontDescriptionPtr description = font(size);
     pango_layout_set_font_description(layout_.get(), description.get());
     pango_layout_set_text(layout_.get(), text.c_str(), static_cast<int>(text.size()));
@@ -189,28 +213,26 @@ LabelImage CairoLabelImages::draw(LabelStyle style, const std::string& text, dou
 
     LabelImage label;
     label.surface = scaled_surface(CAIRO_FORMAT_ARGB32, width, height, scale);
+    label.width = width;
+    label.height = height;
     label.origin_x = pad - left;
     label.origin_y = pad - top + baseline;
     label.advance = units(logical.width);
-    const CairoPtr cr(cairo_create(label.surface.get()));
-    for (const Shadow& shadow : look.shadows) {
-        cairo_set_source_rgba(cr.get(), 0, 0, 0, shadow.alpha);
-        if (shadow.blur_radius > 0) {
-            const CairoSurfacePtr blurred = scaled_surface(CAIRO_FORMAT_A8, width, height, scale);
-            {
-                const CairoPtr copy(cairo_create(blurred.get()));
-                cairo_set_source_surface(copy.get(), coverage.get(), shadow.dx, shadow.dy);
-                cairo_paint(copy.get());
-            }
-            gaussian_blur(blurred.get(), shadow.blur_radius / 2 * scale);
-            cairo_mask_surface(cr.get(), blurred.get(), 0, 0);
-        } else {
-            cairo_mask_surface(cr.get(), coverage.get(), shadow.dx, shadow.dy);
-        }
+    {
+        const CairoPtr cr(cairo_create(label.surface.get()));
+        paint_shadows_and_text(cr.get(), look, coverage.get(), color, width, height, scale);
     }
-    cairo_set_source_rgba(cr.get(), color.red, color.green, color.blue, look.text_alpha);
-    cairo_mask_surface(cr.get(), coverage.get(), 0, 0);
     cairo_surface_flush(label.surface.get());
+    if (target != nullptr) {
+        CairoSurfacePtr moved(cairo_surface_create_similar(target, CAIRO_CONTENT_COLOR_ALPHA,
+                                                           static_cast<int>(std::ceil(width)),
+                                                           static_cast<int>(std::ceil(height))));
+        const CairoPtr cr(cairo_create(moved.get()));
+        cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr.get(), label.surface.get(), 0, 0);
+        cairo_paint(cr.get());
+        label.surface = std::move(moved);
+    }
     return label;
 }
 

@@ -20,6 +20,8 @@ enum class LabelStyle { cell, muted_cell, mini_cell };
 // surface holds `scale` device pixels for each of them.
 struct LabelImage {
     CairoSurfacePtr surface;
+    double width = 0;
+    double height = 0;
     // Where the text's pen starts (its left end, on its baseline), from the image's corner.
     double origin_x = 0;
     double origin_y = 0;
@@ -41,15 +43,17 @@ class CairoLabelImages {
 public:
     CairoLabelImages();
 
+    // The image lives where `target` does (in the X server for a window's surface), so that
+    // copying it there sends no pixels.
     const LabelImage& image(LabelStyle style, const std::string& text, double size,
-                            PictureColor color, int scale);
+                            PictureColor color, int scale, cairo_surface_t* target);
     LineMetrics line_metrics(double size);
     // Forgets every image; the next picture draws the labels it needs again.
     void clear();
 
 private:
     LabelImage draw(LabelStyle style, const std::string& text, double size, PictureColor color,
-                    int scale);
+                    int scale, cairo_surface_t* target);
     FontDescriptionPtr font(double size) const;
 
     GObjectPtr<PangoContext> context_;

@@ -6,7 +6,6 @@
 #include <gtk/gtk.h>
 #include <vector>
 
-#include "platform/linux/gdk_software_drawing.h"
 #include "platform/linux/startup_failure.h"
 #include "platform/linux/x11_session.h"
 
@@ -20,7 +19,6 @@ Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks cal
     // The keyboard hook, the grabs, XTest and XRandR are X11 services: GDK must speak X11 too.
     const SessionEnvironment session = SessionEnvironment::of_this_process();
     gdk_set_allowed_backends("x11");
-    keep_gdk_off_opengl();
     if (!gtk_init_check(nullptr, nullptr)) {
         return failure(no_x_display_text(session));
     }

@@ -31,10 +31,20 @@ void GtkOverlayCanvas::changed() {
     }
     if (gtk_widget_get_mapped(window_)) {
         gtk_widget_queue_draw(window_);
-    } else {
-        // Painted now, while nobody waits for it: the next show only copies it.
-        paint_surface(current_area());
+    } else if (idle_paint_.id() == 0) {
+        // Painted while nobody waits for it, so the next show only copies it; but not before
+        // the work at hand (a hide is followed by a mouse action) is done.
+        idle_paint_ = SourceId(g_idle_add(&GtkOverlayCanvas::on_idle, this));
     }
+}
+
+gboolean GtkOverlayCanvas::on_idle(gpointer self) {
+    auto* canvas = static_cast<GtkOverlayCanvas*>(self);
+    canvas->idle_paint_.forget();
+    if (!gtk_widget_get_mapped(canvas->window_) && canvas->state_.current() != canvas->painted_) {
+        canvas->paint_surface(canvas->current_area());
+    }
+    return G_SOURCE_REMOVE;
 }
 
 void GtkOverlayCanvas::paint_surface(PictureArea area) {
@@ -43,10 +53,7 @@ void GtkOverlayCanvas::paint_surface(PictureArea area) {
         return;
     }
     if (!surface_ || area != surface_area_) {
-        surface_.reset(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.width * area.scale,
-                                                  area.height * area.scale));
-        cairo_surface_set_device_scale(surface_.get(), area.scale, area.scale);
-        server_copy_.reset();
+        surface_ = new_surface(area);
         surface_area_ = area;
     }
     const CairoPtr cr(cairo_create(surface_.get()));
@@ -55,23 +62,20 @@ void GtkOverlayCanvas::paint_surface(PictureArea area) {
     paint_overlay_picture(cr.get(), *picture, area, labels_);
     cairo_surface_flush(surface_.get());
     painted_ = picture;
-    copy_to_server();
 }
 
-void GtkOverlayCanvas::copy_to_server() {
-    GdkWindow* native = gtk_widget_get_window(window_);
-    if (native == nullptr) {
-        return;
+CairoSurfacePtr GtkOverlayCanvas::new_surface(PictureArea area) const {
+    // In the X server beside the window: painting there sends the server a few hundred small
+    // copies of label images it already holds, and showing the window or an expose copies the
+    // picture without a byte of it crossing the connection.
+    if (GdkWindow* native = gtk_widget_get_window(window_)) {
+        return CairoSurfacePtr(gdk_window_create_similar_surface(native, CAIRO_CONTENT_COLOR_ALPHA,
+                                                                 area.width, area.height));
     }
-    if (!server_copy_) {
-        server_copy_.reset(gdk_window_create_similar_surface(
-            native, CAIRO_CONTENT_COLOR_ALPHA, surface_area_.width, surface_area_.height));
-    }
-    const CairoPtr cr(cairo_create(server_copy_.get()));
-    cairo_set_operator(cr.get(), CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cr.get(), surface_.get(), 0, 0);
-    cairo_paint(cr.get());
-    cairo_surface_flush(server_copy_.get());
+    CairoSurfacePtr image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.width * area.scale,
+                                                     area.height * area.scale));
+    cairo_surface_set_device_scale(image.get(), area.scale, area.scale);
+    return image;
 }
 
 gboolean GtkOverlayCanvas::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
@@ -83,9 +87,7 @@ gboolean GtkOverlayCanvas::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
     // The picture replaces whatever the window holds: the web view beneath it draws nothing.
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (canvas->server_copy_ && canvas->painted_) {
-        cairo_set_source_surface(cr, canvas->server_copy_.get(), 0, 0);
-    } else if (canvas->surface_ && canvas->painted_) {
+    if (canvas->surface_ && canvas->painted_) {
         cairo_set_source_surface(cr, canvas->surface_.get(), 0, 0);
     } else {
         cairo_set_source_rgba(cr, 0, 0, 0, 0);

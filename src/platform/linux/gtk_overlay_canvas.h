@@ -35,11 +35,12 @@ public:
 private:
     static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer self);
     static void on_unmap(GtkWidget* widget, gpointer self);
+    static gboolean on_idle(gpointer self);
 
     PictureArea current_area() const;
     void changed();
     void paint_surface(PictureArea area);
-    void copy_to_server();
+    CairoSurfacePtr new_surface(PictureArea area) const;
 
     GtkWidget* window_;
     CairoLabelImages labels_;
@@ -47,10 +48,9 @@ private:
     OverlayPictureState state_;
     std::optional<OverlayPicture> painted_;
     CairoSurfacePtr surface_;
-    // The same picture in the X server, where showing the window and every expose copy it
-    // from without sending 8 MB of pixels each time.
-    CairoSurfacePtr server_copy_;
     PictureArea surface_area_;
+    // The painting of a hidden window's picture, due once the main loop is idle.
+    SourceId idle_paint_;
     SignalConnection draw_;
     SignalConnection unmap_;
 };
