@@ -204,6 +204,22 @@ def cpu_sample(pids):
     return sample
 
 
+def process_cpu(pids):
+    """{process name: CPU seconds used so far, all its threads together} for the processes."""
+    ticks = os.sysconf("SC_CLK_TCK")
+    used = {}
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/stat") as file:
+                head, fields = file.read().rsplit(")", 1)
+            name = head.split("(", 1)[1]
+            fields = fields.split()
+        except (OSError, ValueError, IndexError):
+            continue
+        used[name] = used.get(name, 0) + (int(fields[11]) + int(fields[12])) / ticks
+    return used
+
+
 def wait_drawn(probe, baseline, timeout=2.0):
     """Polls the region until it differs from the baseline; answers the time it did."""
     deadline = time.perf_counter() + timeout
@@ -275,10 +291,13 @@ def settled_change(probe, before, sent, timeout=8.0, quiet=0.3):
 
 def level_latencies(subject, probe, runs):
     """Key to the new level on screen, per level change, with the overlay settled before each
-    key: until the watched region's last change before it stays still."""
+    key: until the watched region's last change before it stays still. Also the CPU time each
+    process spent from each level key until its picture had settled, summed."""
     baseline = probe.region(*REGION)
     times = {name: [] for name, _ in subject.levels}
     misses = {name: 0 for name, _ in subject.levels}
+    cpu = {}
+    changes = 0
     for _ in range(runs):
         for keys in subject.activation:
             probe.tap(*keys)
@@ -287,9 +306,14 @@ def level_latencies(subject, probe, runs):
         time.sleep(0.5)
         for name, keys in subject.levels:
             before = probe.region(*REGION)
+            pids = subject.pids()
+            used_before = process_cpu(pids)
             sent = time.perf_counter()
             probe.tap(*keys)
             changed = settled_change(probe, before, sent)
+            for process, seconds in process_cpu(pids).items():
+                cpu[process] = cpu.get(process, 0) + seconds - used_before.get(process, 0)
+            changes += 1
             if changed is None:
                 misses[name] += 1  # counted and shown beside the times
             else:
@@ -298,7 +322,7 @@ def level_latencies(subject, probe, runs):
         if not wait_restored(probe, baseline):
             raise RuntimeError(f"{subject.name}: the overlay stayed on screen")
         time.sleep(0.2)
-    return times, misses
+    return times, misses, {name: seconds / changes for name, seconds in cpu.items()}
 
 
 def selection_latencies(subject, probe, window, runs, spacing):
@@ -429,7 +453,7 @@ def rows(results):
         ("activation key to overlay drawn, median", ms(statistics.median(activation))),
         ("activation key to overlay drawn, p95", ms(percentile(activation, 0.95))),
     ]
-    level_times, level_misses = results["levels"]
+    level_times, level_misses, level_cpu = results["levels"]
     for name in ("level 1 to 2", "level 2 to 3", "level 3 to 1 (Backspace)"):
         times = level_times.get(name)
         missed = level_misses.get(name, 0)
@@ -438,6 +462,10 @@ def rows(results):
                    ms(statistics.median(times)) + note if times else "n/a"),
                   (f"{name}, key to screen, p95", ms(percentile(times, 0.95)) if times else
                    "n/a")]
+    # CPU ticks are 10 ms: the figure is an average over every level change of the run.
+    for name in ("zentrivo", "WebKitWebProces", "WebKitNetworkPr", "keynav"):
+        table.append((f"CPU per level change, {name}",
+                      ms(level_cpu[name]) if name in level_cpu else "n/a"))
     table += [
         ("final key to pointer moved, keys 100 ms apart, median", ms(statistics.median(moved))),
         ("final key to pointer moved, keys 100 ms apart, p95", ms(percentile(moved, 0.95))),
@@ -491,7 +519,8 @@ def main():
     # The line reader thread must not hold the interpreter for long while the main thread polls.
     sys.setswitchinterval(0.0005)
     build = os.path.abspath(options.build)
-    print(f"load average at the start: {os.getloadavg()}", file=sys.stderr)
+    start_load = os.getloadavg()
+    print(f"load average at the start: {start_load}", file=sys.stderr)
 
     columns = {"Zentrivo": measure(lambda display: ZentrivoSubject(display, build), build,
                                    options, with_free_cursor=True)}
@@ -508,6 +537,10 @@ def main():
     idle_label = (f"(idle over {options.idle_seconds:g} s, {options.runs} activations, "
                   f"{options.level_runs} of each level change, {SELECTIONS} selections)")
     print(f"load average at the end: {os.getloadavg()}", file=sys.stderr)
+    print(f"Load average (1, 5, 15 min) at the start: {start_load[0]:.2f}, {start_load[1]:.2f}, "
+          f"{start_load[2]:.2f}; at the end: " + ", ".join(f"{value:.2f}"
+                                                          for value in os.getloadavg()))
+    print()
     print(f"| Measure {idle_label} | " + " | ".join(names) + " |")
     print("|---|" + "---|" * len(names))
     for measure_name in measures:

@@ -1,8 +1,10 @@
-"""What the overlay shows, pixel by pixel: screenshots of the real program (WebKitGTK in a
-transparent window, xcompmgr blending it) at level 1, 2 and 3, after Backspace and after a
-restyle saved in the settings page, each compared with Chromium's rendering of the same page
-state over the same background (overlay_pixels.mjs). Wherever the page draws nothing the screen
-must show exactly the background, so anything an earlier frame left behind fails the test."""
+"""What the overlay shows, pixel by pixel: screenshots of the real program (the picture the page
+hands over, painted by the program in its transparent window, xcompmgr blending it) at level 1,
+2 and 3, after Backspace and after a restyle saved in the settings page, each compared with
+Chromium's rendering of the same page state over the same background (overlay_pixels.mjs).
+Wherever the page draws nothing the screen must show exactly the background, so anything an
+earlier frame left behind fails the test. A second monitor of another size gets the same check
+of its three levels."""
 
 import json
 import os
@@ -63,10 +65,10 @@ def saved_text_size(app):
         return None
 
 
-def compare(folder, cases):
+def compare(folder, cases, width=WIDTH, height=HEIGHT):
     job = os.path.join(folder, "job.json")
     with open(job, "w") as file:
-        json.dump({"width": WIDTH, "height": HEIGHT, "cases": cases}, file)
+        json.dump({"width": width, "height": height, "cases": cases}, file)
     result = subprocess.run(["node", os.path.join(HERE, "overlay_pixels.mjs"), job],
                             capture_output=True, text=True, timeout=300)
     if result.returncode != 0:
@@ -112,8 +114,12 @@ def test_every_level_shows_exactly_what_the_page_draws(scenario):
     for case in cases:
         case.setdefault("background", background)
         case["shot"] = shot(case["name"])
+    assert_like_the_page(folder, compare(folder, cases))
+
+
+def assert_like_the_page(folder, outcomes):
     failures = []
-    for outcome in compare(folder, cases):
+    for outcome in outcomes:
         allowed = int(outcome["drawn"] * MOST_MISMATCHED)
         if outcome["stray"] or outcome["mismatched"] > allowed:
             failures.append(f"{outcome['name']}: {outcome['stray']} pixels drawn where the page "
@@ -123,7 +129,50 @@ def test_every_level_shows_exactly_what_the_page_draws(scenario):
     assert not failures, "; ".join(failures) + f" (pictures in {folder})"
 
 
-TESTS = [test_every_level_shows_exactly_what_the_page_draws]
+# A 1920 x 1080 monitor with a 1280 x 1024 one on its right: rows of 34.13 pixels there.
+SECOND = ("right", 1920, 0, 1280, 1024)
+MONITORS = [("left", 0, 0, 1920, 1080), SECOND]
+
+
+def test_a_second_monitor_of_another_size_shows_what_the_page_draws(scenario):
+    display, app = scenario.display, scenario.app
+    folder = os.environ.get("ZENTRIVO_OVERLAY_SHOTS") or tempfile.mkdtemp(prefix="overlay-")
+    folder = os.path.join(folder, "second-monitor")
+    os.makedirs(folder, exist_ok=True)
+    _, x, y, width, height = SECOND
+    crop = f"{width}x{height}+{x}+{y}"
+
+    def shot(name):
+        path = os.path.join(folder, f"{name}.png")
+        settled_screenshot(display, path)
+        subprocess.run(["convert", path, "-crop", crop, "+repage", path], check=True)
+        return path
+
+    display.move_pointer(x + width - 20, y + height - 20)
+    background = shot("background")
+    app.open_overlay_with_left_shift()
+    assert app.overlay() == (x, y, width, height, True), app.overlay()
+    shots = {"level-1": shot("level-1")}
+    for name, key in [("level-2", "h"), ("level-3", "semicolon")]:
+        display.key(key)
+        shots[name] = shot(name)
+    display.key("Escape")
+    cases = [
+        {"name": "level-1", "keys": []},
+        {"name": "level-2", "keys": ["H"]},
+        {"name": "level-3", "keys": ["H", ";"]},
+    ]
+    for case in cases:
+        case["background"] = background
+        case["shot"] = shots[case["name"]]
+    assert_like_the_page(folder, compare(folder, cases, width, height))
+
 
 if __name__ == "__main__":
-    sys.exit(1 if run_file(TESTS, sys.argv[1])[1] else 0)
+    build = sys.argv[1]
+    results = [run_file([test_every_level_shows_exactly_what_the_page_draws], build),
+               run_file([test_a_second_monitor_of_another_size_shows_what_the_page_draws], build,
+                        size="3200x1080", monitors=MONITORS)]
+    passed, failed = (sum(counts) for counts in zip(*results))
+    print(f"{passed} passed, {failed} failed", flush=True)
+    sys.exit(1 if failed else 0)

@@ -160,3 +160,23 @@ for (const platform of platforms) {
     assert.equal(inject(window, bridgeScript(platform.transport, 'overlay', '')), undefined);
   });
 }
+
+test('only a WebKitGTK window with the picture handler offers showPicture, which posts the picture', () => {
+  const [webkit, webview2] = platforms;
+  const painted = [];
+  const { window } = webkit.window();
+  window.webkit.messageHandlers.zentrivoPicture = {
+    postMessage(picture) {
+      painted.push(structuredClone(picture));
+      return Promise.reject(new Error('the host may refuse; the page hears nothing of it'));
+    },
+  };
+  const host = inject(window, bridgeScript(webkit.transport, 'overlay', ''));
+  host.showPicture({ level: 2, region: 'G' });
+  assert.deepEqual(painted, [{ level: 2, region: 'G' }]);
+
+  const plain = inject(webkit.window().window, bridgeScript(webkit.transport, 'settings', ''));
+  assert.equal(plain.showPicture, undefined);
+  const windows = inject(webview2.window().window, bridgeScript(webview2.transport, 'overlay', ''));
+  assert.equal(windows.showPicture, undefined);
+});

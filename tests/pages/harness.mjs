@@ -65,15 +65,18 @@ export async function launchChromium() {
 // Runs in every document before any of its scripts, with the options the
 // test put in the address (?fake=<json>), so one browser page serves many
 // tests. `answers` maps a command to { value }, { error } or { hold: true }
-// (the test settles it later).
+// (the test settles it later). With `paintsNatively` the fake offers showPicture, as a platform
+// that paints the overlay's grid itself does, and records every picture in `pictures`.
 function installFakeHost(defaults) {
   const given = new URLSearchParams(location.search).get('fake');
-  const { label, notice, wording, answers, manualFrames } = given ? JSON.parse(given) : defaults;
+  const { label, notice, wording, answers, manualFrames, paintsNatively } = given ? JSON.parse(given) : defaults;
   const calls = [];
+  const pictures = [];
   const listeners = {};
   const rules = { ...answers };
   const fake = {
     calls,
+    pictures,
     setAnswer(command, rule) {
       rules[command] = rule;
     },
@@ -108,6 +111,7 @@ function installFakeHost(defaults) {
     listen(event, handler) {
       (listeners[event] ??= []).push(handler);
     },
+    ...(paintsNatively ? { showPicture: (picture) => pictures.push(JSON.parse(JSON.stringify(picture))) } : {}),
   };
   if (manualFrames) {
     // Frames run only when the test asks, at the time stamps it gives.
@@ -136,6 +140,7 @@ function fakeOptions(options) {
     wording: options.wording,
     answers: { get_config: { value: options.config ?? DEFAULT_CONFIG }, ...options.answers },
     manualFrames: options.manualFrames ?? false,
+    paintsNatively: options.paintsNatively ?? false,
   };
 }
 
@@ -159,6 +164,7 @@ export async function openPage(browser, url, options = {}) {
 }
 
 export const calls = (page) => page.evaluate(() => window.__fakeHost.log());
+export const pictures = (page) => page.evaluate(() => window.__fakeHost.pictures);
 export const emit = (page, event, payload = null) =>
   page.evaluate(([e, p]) => window.__fakeHost.emit(e, p), [event, payload]);
 

@@ -17,6 +17,8 @@ interface HostBridge {
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
   /** Returns the function that detaches the handler; the pages keep theirs for good. */
   listen(event: string, handler: (event: HostEvent<unknown>) => void): () => void;
+  /** Only where the host paints the overlay's grid itself: takes the picture the page shows. */
+  showPicture?(picture: unknown): void;
 }
 
 declare global {
@@ -46,6 +48,12 @@ export function hostWording(name: string, ownWords: string): string {
   const wording = window.__ZENTRIVO_HOST__?.wording;
   const text = wording && Object.prototype.hasOwnProperty.call(wording, name) ? wording[name] : undefined;
   return typeof text === 'string' && text !== '' ? text : ownWords;
+}
+
+/** The host's channel for the overlay's picture, or null where the page draws it itself. */
+export function pictureChannel<T>(): ((picture: T) => void) | null {
+  const host = bridge();
+  return typeof host.showPicture === 'function' ? (picture) => host.showPicture?.(picture) : null;
 }
 
 export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {

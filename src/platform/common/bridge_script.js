@@ -6,10 +6,13 @@
 //           own words serve), for example the name of the start-at-sign-in switch;
 //   invoke(command, args)  a Promise of the command's result, refused with its error text;
 //   listen(event, handler)  calls handler({event, payload}) for every event of that name and
-//                           returns the function that detaches the handler again.
+//                           returns the function that detaches the handler again;
+//   showPicture(picture)    only where the platform paints the overlay's grid itself: hands it
+//                           the picture the overlay page shows (absent everywhere else).
 // How a call reaches the host and how replies and events come back is the platform's transport,
 // made by makeTransport(): call(command, args) returns a Promise of the reply, and
-// receive(deliver) has every event arriving from the host handed to deliver(event, payload).
+// receive(deliver) has every event arriving from the host handed to deliver(event, payload);
+// a transport that paints natively also offers showPicture(picture), which answers nothing.
 // makeTransport() answers null where the platform's channel is missing; there is no bridge then.
 ((label, notice, makeTransport, wording) => {
     'use strict';
@@ -38,7 +41,18 @@
             }
         }
     });
+    const picture = {};
+    if (typeof transport.showPicture === 'function') {
+        picture.showPicture = (state) => {
+            try {
+                transport.showPicture(state);
+            } catch (error) {
+                console.error(error);
+            }
+        };
+    }
     const host = Object.freeze({
+        ...picture,
         label,
         notice,
         wording : Object.freeze(Object.assign({}, wording)),

@@ -81,6 +81,7 @@ public:
     }
     // For a source whose callback returned G_SOURCE_REMOVE: GLib already removed it.
     void forget() { id_ = 0; }
+    guint id() const { return id_; }
 
 private:
     guint id_ = 0;

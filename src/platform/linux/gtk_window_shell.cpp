@@ -28,16 +28,6 @@ void set_default_icon(std::span<const std::uint8_t> rgba) {
     gtk_window_set_default_icon(pixbuf.get());
 }
 
-// Only a key press moves the overlay page between levels; a release leaves its picture as it
-// was, so a transparent window needs no new drawing for it.
-bool may_change_picture(std::string_view event, std::string_view payload_json) {
-    if (event != "overlay-key") {
-        return true;
-    }
-    const nlohmann::json payload = nlohmann::json::parse(payload_json, nullptr, false);
-    return !payload.is_object() || !payload.contains("down") || payload["down"] != false;
-}
-
 } // namespace
 
 GtkWindowShell::GtkWindowShell()
@@ -53,6 +43,9 @@ Status GtkWindowShell::start(const ShellConfig& config, CommandHandler on_comman
     on_command_ = std::move(on_command);
     on_exit_ = std::move(on_exit);
     context_ = webkit_web_context_get_default();
+    // The pages come from the bundle in memory and never go back or forward: a document
+    // viewer's small caches are all they need.
+    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_bundle_scheme(context_, config.serve_page_asset);
     set_default_icon(config.default_window_icon_rgba);
     for (const WindowDefinition& definition : config.windows) {
@@ -316,10 +309,12 @@ Status GtkWindowShell::emit(std::string_view event, std::string_view payload_jso
     if (!script) {
         return script.status();
     }
-    const bool repaint = may_change_picture(event, payload_json);
-    post_to_main([this, text = std::move(script).value(), repaint] {
+    for (auto& [label, entry] : windows_) {
+        entry.window->expect_event(event);
+    }
+    post_to_main([this, text = std::move(script).value()] {
         for (auto& [label, entry] : windows_) {
-            entry.window->deliver_event(text, repaint);
+            entry.window->deliver_event(text);
         }
     });
     return success();

@@ -1,6 +1,9 @@
 #include "platform/linux/page_window.h"
 
+#include <cstdio>
+
 #include "platform/linux/bundle_scheme.h"
+#include "platform/linux/overlay_picture.h"
 #include "platform/linux/page_bridge.h"
 
 namespace zentrivo::linux_desktop {
@@ -13,8 +16,19 @@ bool is_overlay_kind(const WindowDefinition& definition) {
     return !definition.focusable && !definition.decorations && definition.always_on_top;
 }
 
+// The overlay's picture is painted by the window itself (GtkOverlayCanvas); its page draws
+// nothing and needs only a token view, which keeps its script and its display frames running.
+bool paints_natively(const WindowDefinition& definition) {
+    return is_overlay_kind(definition) && definition.transparent;
+}
+
 void reply_error(WebKitScriptMessageReply* reply, const std::string& text) {
     webkit_script_message_reply_return_error_message(reply, text.c_str());
+}
+
+void reply_null(JSCValue* message, WebKitScriptMessageReply* reply) {
+    GObjectPtr<JSCValue> nothing(jsc_value_new_null(jsc_value_get_context(message)));
+    webkit_script_message_reply_return_value(reply, nothing.get());
 }
 
 } // namespace
@@ -60,7 +74,6 @@ void PageWindow::build_window(const WindowDefinition& definition) {
     if (definition.centered) {
         gtk_window_set_position(gtk_window, GTK_WIN_POS_CENTER);
     }
-    transparent_ = definition.transparent;
     if (definition.transparent) {
         if (GdkVisual* visual = gdk_screen_get_rgba_visual(gtk_widget_get_screen(window))) {
             gtk_widget_set_visual(window, visual);
@@ -70,6 +83,9 @@ void PageWindow::build_window(const WindowDefinition& definition) {
     if (overlay) {
         // An empty input shape set before the first show; set later it is overwritten.
         set_click_through(true);
+    }
+    if (paints_natively(definition)) {
+        canvas_ = std::make_unique<GtkOverlayCanvas>(window);
     }
     g_signal_connect(window, "delete-event", G_CALLBACK(&PageWindow::on_delete), this);
     g_signal_connect(window, "destroy", G_CALLBACK(&PageWindow::on_destroy), this);
@@ -93,6 +109,14 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
                      G_CALLBACK(&PageWindow::on_script_message), this);
     webkit_user_content_manager_register_script_message_handler_with_reply(
         content_manager_.get(), BRIDGE_HANDLER_NAME, nullptr);
+    if (canvas_) {
+        const std::string picture_signal =
+            std::string("script-message-with-reply-received::") + PICTURE_HANDLER_NAME;
+        g_signal_connect(content_manager_.get(), picture_signal.c_str(),
+                         G_CALLBACK(&PageWindow::on_picture_message), this);
+        webkit_user_content_manager_register_script_message_handler_with_reply(
+            content_manager_.get(), PICTURE_HANDLER_NAME, nullptr);
+    }
 
     GObjectPtr<WebKitSettings> settings(webkit_settings_new());
     webkit_settings_set_enable_developer_extras(settings.get(), FALSE);
@@ -121,45 +145,37 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
     if (!definition.focusable) {
         g_signal_connect(view_, "context-menu", G_CALLBACK(&PageWindow::on_context_menu), this);
     }
-    gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
+    if (canvas_) {
+        // One pixel in the corner, beneath the canvas: the page lays out and holds next to
+        // nothing, yet counts as shown whenever the window is, so its frames keep coming.
+        GtkWidget* holder = gtk_fixed_new();
+        gtk_widget_set_size_request(GTK_WIDGET(view_), 1, 1);
+        gtk_fixed_put(GTK_FIXED(holder), GTK_WIDGET(view_), 0, 0);
+        gtk_container_add(GTK_CONTAINER(window_.get()), holder);
+        gtk_widget_show(holder);
+    } else {
+        gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
+    }
     gtk_widget_show(GTK_WIDGET(view_));
 }
 
-void PageWindow::run_script(const std::string& script, bool may_change_picture) {
+void PageWindow::run_script(const std::string& script) {
     if (!destroyed_) {
         scripts_.evaluate(view_, script);
-        // What a script changes, the page repaints after it: into a new store.
-        if (may_change_picture) {
-            renew_backing_store();
-        }
     }
 }
 
-// WebKit's software drawing keeps the page's picture in a store of its own and blends every
-// repainted area over what the store already holds. An opaque page repaints every pixel it
-// changes, but where a transparent page becomes transparent again the old picture stays, so
-// each overlay level would be drawn over the previous one. A new view size gives a new, empty
-// store that the page then paints whole: the view's height flips between the window's height
-// and the neighbouring one with the same even part (1080 and 1081), and the overlay page lays
-// out both alike, because it rounds its height down to an even number of pixels.
-void PageWindow::renew_backing_store() {
-    GtkWidget* window = window_.get();
-    if (!transparent_ || !gtk_widget_get_realized(window)) {
-        return;
+void PageWindow::expect_event(std::string_view event) {
+    if (canvas_ && !destroyed_) {
+        canvas_->expect_event(event);
     }
-    height_flipped_ = !height_flipped_;
-    const int height = gtk_widget_get_allocated_height(window);
-    GtkAllocation allocation{0, 0, gtk_widget_get_allocated_width(window),
-                             height_flipped_ ? height ^ 1 : height};
-    gtk_widget_size_allocate(GTK_WIDGET(view_), &allocation);
 }
 
-void PageWindow::deliver_event(std::string dispatch_script, bool may_change_picture) {
+void PageWindow::deliver_event(std::string dispatch_script) {
     if (pending_events_.is_open()) {
-        run_script(dispatch_script, may_change_picture);
+        run_script(dispatch_script);
         return;
     }
-    // Held events are drawn afresh when they go out: the page may have changed since.
     pending_events_.send(std::move(dispatch_script));
 }
 
@@ -198,9 +214,37 @@ gboolean PageWindow::on_script_message(WebKitUserContentManager*, JSCValue* valu
     return TRUE;
 }
 
-void PageWindow::answer(JSCValue* message, WebKitScriptMessageReply* reply) {
+bool PageWindow::from_bundle_page() const {
     const char* uri = webkit_web_view_get_uri(view_);
-    if (uri == nullptr || !is_bundle_uri(uri)) {
+    return uri != nullptr && is_bundle_uri(uri);
+}
+
+gboolean PageWindow::on_picture_message(WebKitUserContentManager*, JSCValue* value,
+                                        WebKitScriptMessageReply* reply, gpointer self) {
+    static_cast<PageWindow*>(self)->take_picture(value, reply);
+    return TRUE;
+}
+
+void PageWindow::take_picture(JSCValue* message, WebKitScriptMessageReply* reply) {
+    if (!from_bundle_page()) {
+        reply_error(reply, "Zentrivo takes pictures only from its own pages");
+        return;
+    }
+    GCharPtr json_text(jsc_value_to_json(message, 0));
+    const Result<OverlayPicture> picture = overlay_picture_from_json(
+        json_text ? nlohmann::json::parse(json_text.get(), nullptr, false) : nlohmann::json());
+    if (!picture) {
+        // The page is the program's own: a picture it cannot draw is a fault worth reporting.
+        std::fprintf(stderr, "Zentrivo: %s\n", picture.error().c_str());
+        reply_error(reply, picture.error());
+        return;
+    }
+    canvas_->show_picture(*picture);
+    reply_null(message, reply);
+}
+
+void PageWindow::answer(JSCValue* message, WebKitScriptMessageReply* reply) {
+    if (!from_bundle_page()) {
         reply_error(reply, "Zentrivo takes commands only from its own pages");
         return;
     }
@@ -277,8 +321,6 @@ void PageWindow::on_destroy(GtkWidget*, gpointer self) {
 
 gboolean PageWindow::on_map(GtkWidget* widget, GdkEvent*, gpointer self) {
     auto* page = static_cast<PageWindow*>(self);
-    // The store may still hold the picture from before the window was hidden.
-    page->renew_backing_store();
     if (page->focus_pending_) {
         page->focus_pending_ = false;
         if (GdkWindow* native = gtk_widget_get_window(widget)) {

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <gtk/gtk.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -11,6 +12,7 @@
 #include "platform/application_host.h"
 #include "platform/common/page_event_gate.h"
 #include "platform/linux/glib_handles.h"
+#include "platform/linux/gtk_overlay_canvas.h"
 #include "platform/linux/webkit_scripts_in_flight.h"
 #include "platform/window_definition.h"
 
@@ -55,12 +57,14 @@ public:
     // The page took too long: what it still owes is no longer waited for.
     void stop_waiting_for_scripts() { scripts_.give_up(); }
 
-    // Runs a script in the page's main world; results and failures are not awaited. A script
-    // that may change what a transparent page shows gets it drawn afresh.
-    void run_script(const std::string& script, bool may_change_picture = true);
+    // Runs a script in the page's main world; results and failures are not awaited.
+    void run_script(const std::string& script);
+    // The program is about to send `event` to the page: a window that paints the page's picture
+    // itself learns it before the page does (see GtkOverlayCanvas::expect_event).
+    void expect_event(std::string_view event);
     // Runs an event's dispatch script once the page's document has loaded (its listeners exist
     // only then); until that, such scripts wait in order.
-    void deliver_event(std::string dispatch_script, bool may_change_picture);
+    void deliver_event(std::string dispatch_script);
     // Focus is given once the window is mapped, because X refuses it for an unmapped window.
     void request_focus();
     void set_click_through(bool click_through);
@@ -68,6 +72,8 @@ public:
 private:
     static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,
                                       WebKitScriptMessageReply* reply, gpointer self);
+    static gboolean on_picture_message(WebKitUserContentManager* manager, JSCValue* value,
+                                       WebKitScriptMessageReply* reply, gpointer self);
     static gboolean on_decide_policy(WebKitWebView* view, WebKitPolicyDecision* decision,
                                      WebKitPolicyDecisionType type, gpointer self);
     static GtkWidget* on_create(WebKitWebView* view, WebKitNavigationAction* action, gpointer self);
@@ -84,7 +90,8 @@ private:
     void build_view(const WindowDefinition& definition, WebKitWebContext* context,
                     WebKitWebView* related, std::string_view notice);
     void answer(JSCValue* message, WebKitScriptMessageReply* reply);
-    void renew_backing_store();
+    void take_picture(JSCValue* message, WebKitScriptMessageReply* reply);
+    bool from_bundle_page() const;
 
     std::string label_;
     PageWindowEvents& events_;
@@ -94,9 +101,8 @@ private:
     WebKitWebView* view_ = nullptr;
     bool destroyed_ = false;
     bool focus_pending_ = false;
-    // A transparent page's view is one pixel off the window's height every other renewal.
-    bool transparent_ = false;
-    bool height_flipped_ = false;
+    // The overlay's picture, painted by the window itself; null for every other window.
+    std::unique_ptr<GtkOverlayCanvas> canvas_;
     WebKitScriptsInFlight scripts_{[this] { events_.on_page_caught_up(label_); }};
     PageEventGate pending_events_{[this](const std::string& script) { run_script(script); }};
 };

@@ -1,5 +1,5 @@
 import type { Config } from '../config';
-import { invoke, listen } from '../host';
+import { invoke, listen, pictureChannel } from '../host';
 import { REGION_KEYS, TARGET_KEYS } from '../keys';
 import { initialDisplaySettings, mergeDisplaySettings, writeStyleProperties, type DisplaySettings } from './display-settings';
 import { easeVelocity, pointerStep, type Velocity } from './free-cursor';
@@ -7,6 +7,7 @@ import { FrameLoop } from './frame-loop';
 import type { Selection } from './grid-markup';
 import { GridView } from './grid-view';
 import { actionForModifiers } from './mouse-action';
+import { overlayPicture, type OverlayPicture } from './overlay-picture';
 
 interface OverlayKeyPayload {
   key: string;
@@ -52,14 +53,22 @@ class OverlayPage {
     () => this.freeCursor && document.visibilityState === 'visible',
   );
 
+  // Where the host paints the grid itself, the page hands it each picture and draws nothing.
   constructor(
     private readonly container: HTMLElement,
     private readonly settings: DisplaySettings,
+    private readonly paint: ((picture: OverlayPicture) => void) | null,
   ) {}
 
   render(): void {
-    if (this.freeCursor) this.container.replaceChildren();
+    if (this.paint) this.paint(overlayPicture(this.selection, this.freeCursor, this.settings));
+    else if (this.freeCursor) this.container.replaceChildren();
     else this.grid.show(this.container, this.selection);
+  }
+
+  /** The style sheet restyles a grid the page draws; a painting host needs the new picture. */
+  restyle(): void {
+    if (this.paint) this.render();
   }
 
   reset(): void {
@@ -155,15 +164,15 @@ export function startOverlayPage(container: HTMLElement): void {
   document.body.classList.add('overlay-body');
 
   const settings = initialDisplaySettings();
+  container.classList.add('overlay');
+  const page = new OverlayPage(container, settings, pictureChannel<OverlayPicture>());
   const applyRecord = (record: Partial<Config>) => {
     mergeDisplaySettings(settings, record);
     writeStyleProperties(root, settings);
+    page.restyle();
   };
   invoke<Config>('get_config').then(applyRecord, ignore);
   listen<Config>('config-updated', applyRecord);
-
-  container.classList.add('overlay');
-  const page = new OverlayPage(container, settings);
 
   // Keys arrive from the keyboard hook, since the overlay never has focus;
   // they are replayed as ordinary key events for the page's key handlers.

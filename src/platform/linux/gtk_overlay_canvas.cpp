@@ -1,0 +1,108 @@
+#include "platform/linux/gtk_overlay_canvas.h"
+
+namespace zentrivo::linux_desktop {
+GtkOverlayCanvas::GtkOverlayCanvas(GtkWidget* window)
+    : window_(window),
+      draw_(window,
+            g_signal_connect_after(window, "draw", G_CALLBACK(&GtkOverlayCanvas::on_draw), this)),
+      unmap_(window,
+             g_signal_connect(window, "unmap", G_CALLBACK(&GtkOverlayCanvas::on_unmap), this)) {}
+
+void GtkOverlayCanvas::show_picture(const OverlayPicture& picture) {
+    if (state_.take_page_picture(picture)) {
+        labels_.clear();
+    }
+    changed();
+}
+
+void GtkOverlayCanvas::expect_event(std::string_view event) {
+    state_.expect_event(event);
+    changed();
+}
+
+PictureArea GtkOverlayCanvas::current_area() const {
+    return {gtk_widget_get_allocated_width(window_), gtk_widget_get_allocated_height(window_),
+            gtk_widget_get_scale_factor(window_)};
+}
+
+void GtkOverlayCanvas::changed() {
+    if (state_.current() == painted_) {
+        return;
+    }
+    if (gtk_widget_get_mapped(window_)) {
+        gtk_widget_queue_draw(window_);
+    } else if (idle_paint_.id() == 0) {
+        // Painted while nobody waits for it, so the next show only copies it; but not before
+        // the work at hand (a hide is followed by a mouse action) is done.
+        idle_paint_ = SourceId(g_idle_add(&GtkOverlayCanvas::on_idle, this));
+    }
+}
+
+gboolean GtkOverlayCanvas::on_idle(gpointer self) {
+    auto* canvas = static_cast<GtkOverlayCanvas*>(self);
+    canvas->idle_paint_.forget();
+    if (!gtk_widget_get_mapped(canvas->window_) && canvas->state_.current() != canvas->painted_) {
+        canvas->paint_surface(canvas->current_area());
+    }
+    return G_SOURCE_REMOVE;
+}
+
+void GtkOverlayCanvas::paint_surface(PictureArea area) {
+    const std::optional<OverlayPicture>& picture = state_.current();
+    if (!picture || area.width <= 0 || area.height <= 0) {
+        return;
+    }
+    if (!surface_ || area != surface_area_) {
+        surface_ = new_surface(area);
+        surface_area_ = area;
+    }
+    const CairoPtr cr(cairo_create(surface_.get()));
+    cairo_set_operator(cr.get(), CAIRO_OPERATOR_CLEAR);
+    cairo_paint(cr.get());
+    paint_overlay_picture(cr.get(), *picture, area, labels_);
+    cairo_surface_flush(surface_.get());
+    painted_ = picture;
+}
+
+CairoSurfacePtr GtkOverlayCanvas::new_surface(PictureArea area) const {
+    // In the X server beside the window: painting there sends the server a few hundred small
+    // copies of label images it already holds, and showing the window or an expose copies the
+    // picture without a byte of it crossing the connection.
+    if (GdkWindow* native = gtk_widget_get_window(window_)) {
+        return CairoSurfacePtr(gdk_window_create_similar_surface(native, CAIRO_CONTENT_COLOR_ALPHA,
+                                                                 area.width, area.height));
+    }
+    CairoSurfacePtr image(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, area.width * area.scale,
+                                                     area.height * area.scale));
+    cairo_surface_set_device_scale(image.get(), area.scale, area.scale);
+    return image;
+}
+
+gboolean GtkOverlayCanvas::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
+    auto* canvas = static_cast<GtkOverlayCanvas*>(self);
+    const PictureArea area = canvas->current_area();
+    if (canvas->state_.current() != canvas->painted_ || area != canvas->surface_area_) {
+        canvas->paint_surface(area);
+    }
+    // The picture replaces whatever the window holds: the web view beneath it draws nothing.
+    cairo_save(cr);
+    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    if (canvas->surface_ && canvas->painted_) {
+        cairo_set_source_surface(cr, canvas->surface_.get(), 0, 0);
+    } else {
+        cairo_set_source_rgba(cr, 0, 0, 0, 0);
+    }
+    cairo_paint(cr);
+    cairo_restore(cr);
+    return FALSE;
+}
+
+void GtkOverlayCanvas::on_unmap(GtkWidget*, gpointer self) {
+    // Every opening starts at the first level (the program resets the page when it shows the
+    // overlay): that picture is made ready now.
+    auto* canvas = static_cast<GtkOverlayCanvas*>(self);
+    canvas->state_.hidden();
+    canvas->changed();
+}
+
+} // namespace zentrivo::linux_desktop

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <gtk/gtk.h>
+#include <optional>
+#include <string_view>
+
+#include "platform/linux/cairo_grid_painter.h"
+#include "platform/linux/cairo_handles.h"
+#include "platform/linux/cairo_label_images.h"
+#include "platform/linux/glib_handles.h"
+#include "platform/linux/overlay_picture.h"
+#include "platform/linux/overlay_picture_state.h"
+
+namespace zentrivo::linux_desktop {
+
+// The overlay window's own drawing: the picture the overlay page shows, painted with cairo.
+//
+// WebKitGTK's software drawing cannot put a full-screen transparent picture on the screen within
+// a frame on a machine without a GPU, so the page keeps the state and hands over each picture,
+// and the window paints it itself from label images drawn once. The picture is painted into a
+// surface of its own as soon as it changes, hidden or not, so that showing the window and every
+// expose only copy it: the first level is ready before the overlay opens.
+class GtkOverlayCanvas {
+public:
+    // Paints over everything `window` draws, for as long as the canvas lives.
+    explicit GtkOverlayCanvas(GtkWidget* window);
+    GtkOverlayCanvas(const GtkOverlayCanvas&) = delete;
+    GtkOverlayCanvas& operator=(const GtkOverlayCanvas&) = delete;
+
+    // A picture from the page.
+    void show_picture(const OverlayPicture& picture);
+    // The program is about to send the page `event` (see OverlayPictureState).
+    void expect_event(std::string_view event);
+
+private:
+    static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer self);
+    static void on_unmap(GtkWidget* widget, gpointer self);
+    static gboolean on_idle(gpointer self);
+
+    PictureArea current_area() const;
+    void changed();
+    void paint_surface(PictureArea area);
+    CairoSurfacePtr new_surface(PictureArea area) const;
+
+    GtkWidget* window_;
+    CairoLabelImages labels_;
+    // What the window is to show, and what the surface holds.
+    OverlayPictureState state_;
+    std::optional<OverlayPicture> painted_;
+    CairoSurfacePtr surface_;
+    PictureArea surface_area_;
+    // The painting of a hidden window's picture, due once the main loop is idle.
+    SourceId idle_paint_;
+    SignalConnection draw_;
+    SignalConnection unmap_;
+};
+
+} // namespace zentrivo::linux_desktop

@@ -1,0 +1,109 @@
+#include <gtest/gtest.h>
+
+#include "platform/linux/overlay_picture.h"
+#include "platform/linux/overlay_picture_state.h"
+
+namespace zentrivo::linux_desktop {
+namespace {
+
+nlohmann::json page_picture(int level, nlohmann::json region, nlohmann::json target,
+                            bool free_cursor = false) {
+    return {{"columns", "ASDFGHJKL;"}, {"rows", "QWERTYUIOPASDFGHJKL;ZXCVBNM,./"},
+            {"level", level},          {"region", region},
+            {"target", target},        {"free_cursor", free_cursor},
+            {"grid_opacity", 0.55},    {"grid_line_color", "#ffffff"},
+            {"text_color", "#00ff80"}, {"text_size", 14}};
+}
+
+OverlayPicture parsed(const nlohmann::json& message) {
+    const Result<OverlayPicture> picture = overlay_picture_from_json(message);
+    EXPECT_TRUE(picture.ok()) << picture.error();
+    return picture.ok() ? *picture : OverlayPicture{};
+}
+
+TEST(OverlayPicture, ReadsWhatThePageShows) {
+    const OverlayPicture picture = parsed(page_picture(3, ";", "/"));
+    EXPECT_EQ(picture.level, 3);
+    EXPECT_EQ(picture.column, 9);
+    EXPECT_EQ(picture.row, 29);
+    EXPECT_EQ(picture.columns[9], ";");
+    EXPECT_EQ(picture.rows[29], "/");
+    EXPECT_EQ(picture.text_color, (PictureColor{0, 1, 128 / 255.0}));
+    EXPECT_FALSE(picture.free_cursor);
+    EXPECT_FALSE(parsed(page_picture(1, nullptr, nullptr)).column.has_value());
+}
+
+TEST(OverlayPicture, RefusesWhatItCannotDraw) {
+    struct Case {
+        const char* what;
+        nlohmann::json message;
+    };
+    auto with = [](const char* key, nlohmann::json value) {
+        nlohmann::json message = page_picture(2, "G", nullptr);
+        message[key] = std::move(value);
+        return message;
+    };
+    const Case cases[] = {
+        {"not an object", nlohmann::json::array()},
+        {"level 4", with("level", 4)},
+        {"a level of one and a half", with("level", 1.5)},
+        {"a region key outside the columns", with("region", "Q")},
+        {"a level without its chosen column", with("region", nullptr)},
+        {"a chosen row before the third level", with("target", "A")},
+        {"nine columns", with("columns", "ASDFGHJKL")},
+        {"a colour name", with("text_color", "white")},
+        {"a short colour", with("grid_line_color", "#fff")},
+        {"an opacity above 1", with("grid_opacity", 1.5)},
+        {"no text size", with("text_size", nullptr)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_FALSE(overlay_picture_from_json(c.message).ok()) << c.what;
+    }
+}
+
+TEST(OverlayPictureState, FollowsThePageAndIsAtTheFirstLevelWhileHidden) {
+    OverlayPictureState state;
+    state.expect_event("overlay-reset");
+    EXPECT_FALSE(state.current().has_value()) << "nothing to show before the page's picture";
+    state.take_page_picture(parsed(page_picture(2, "G", nullptr)));
+    EXPECT_EQ(state.current()->level, 2);
+    state.hidden();
+    EXPECT_EQ(state.current()->level, 1);
+    EXPECT_FALSE(state.current()->column.has_value());
+}
+
+TEST(OverlayPictureState, ShowsAnExpectedEventsOutcomeBeforeThePageAnswers) {
+    OverlayPictureState state;
+    state.take_page_picture(parsed(page_picture(3, "G", "A")));
+    state.expect_event("overlay-reset");
+    state.expect_event("enter-free-cursor");
+    EXPECT_TRUE(state.current()->free_cursor);
+    // The page's answer to the reset arrives after the program sent free cursor mode: it is out
+    // of date, only its look counts.
+    nlohmann::json reset_answer = page_picture(1, nullptr, nullptr);
+    reset_answer["text_size"] = 22;
+    EXPECT_TRUE(state.take_page_picture(parsed(reset_answer)));
+    EXPECT_TRUE(state.current()->free_cursor);
+    EXPECT_EQ(state.current()->text_size, 22);
+    state.take_page_picture(parsed(page_picture(3, "G", "A", true)));
+    // From the answer on, the page's pictures count again.
+    state.take_page_picture(parsed(page_picture(2, "D", nullptr)));
+    EXPECT_EQ(state.current()->level, 2);
+    EXPECT_FALSE(state.current()->free_cursor);
+}
+
+TEST(OverlayPictureState, AStaleLevelAfterAResetIsNotShown) {
+    OverlayPictureState state;
+    state.take_page_picture(parsed(page_picture(2, "G", nullptr)));
+    state.expect_event("overlay-reset");
+    EXPECT_FALSE(state.take_page_picture(parsed(page_picture(3, "G", "A"))));
+    EXPECT_EQ(state.current()->level, 1);
+    state.take_page_picture(parsed(page_picture(1, nullptr, nullptr)));
+    state.take_page_picture(parsed(page_picture(2, "H", nullptr)));
+    EXPECT_EQ(state.current()->column, 5);
+    state.expect_event("config-updated");
+    EXPECT_EQ(state.current()->level, 2) << "other events change nothing by themselves";
+}
+
+} // namespace
+} // namespace zentrivo::linux_desktop
