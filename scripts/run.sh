@@ -9,7 +9,7 @@ cd "$root"
 bash scripts/install-deps.sh build-and-run
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTRIVO_TESTS=OFF \
     -DZENTRIVO_BENCHMARKS=OFF
-cmake --build build --parallel "$(nproc)" --target zentrivo zentrivo-test-window
+cmake --build build --parallel "$(nproc)" --target zentrivo zentrivo-sim zentrivo-test-window
 export WEBKIT_DISABLE_COMPOSITING_MODE=1
 if [ -n "${DISPLAY:-}" ] && xset q >/dev/null 2>&1; then
     exec build/src/platform/linux/zentrivo
