@@ -150,9 +150,14 @@ test('the default record lies within every input the page offers', async (t) => 
 });
 
 test('the status pill follows the enabled field', async (t) => {
-  const page = await openSettings(t, { config: { ...DEFAULT_CONFIG, enabled: false } });
-  await goTo(page, 'General');
-  assert.deepEqual(await page.evaluate(() => [document.querySelector('.status').className, document.querySelector('.status').textContent]), ['status off', 'Disabled']);
+  for (const [enabled, shown] of [
+    [true, ['status', 'Enabled']],
+    [false, ['status off', 'Disabled']],
+  ]) {
+    const page = await openSettings(t, { config: { ...DEFAULT_CONFIG, enabled } });
+    await goTo(page, 'General');
+    assert.deepEqual(await page.evaluate(() => [document.querySelector('.status').className, document.querySelector('.status').textContent]), shown);
+  }
 });
 
 test("the host's notice stands above every section as text, and nothing stands there without one", async (t) => {
