@@ -13,7 +13,7 @@ KeyDecision HookKeyHandler::on_key_event(KeyMessage message, std::uint32_t virtu
         // A clock that fails must not stop the user's keyboard: the key goes on untouched.
         return KeyDecision::pass;
     }
-    return keyboard_event_proc(state_, {flags_, actions_}, message, virtual_key, now);
+    return decide_key_event(state_, {flags_, actions_}, message, virtual_key, now);
 }
 
 void HookKeyHandler::on_mouse_event(MouseMessage message) noexcept {

@@ -165,8 +165,8 @@ KeyDecision pass_through(HookState& state, HookEnvironment environment, const Co
 
 } // namespace
 
-KeyDecision keyboard_event_proc(HookState& state, HookEnvironment environment, KeyMessage message,
-                                std::uint32_t virtual_key, Milliseconds now) noexcept {
+KeyDecision decide_key_event(HookState& state, HookEnvironment environment, KeyMessage message,
+                             std::uint32_t virtual_key, Milliseconds now) noexcept {
     const CountedEvent event = count_event(state, message, virtual_key);
     track_modifiers(state, event);
     if (virtual_key == vk::pause) {

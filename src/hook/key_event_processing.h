@@ -19,9 +19,10 @@ struct HookEnvironment {
 // Decides one low-level key event of the desktop: tracks held keys and modifiers, recognises
 // the emergency toggle Ctrl+Alt+Pause, captures the overlay's keys while it is shown, lets Esc
 // cancel and Backspace step back while it is hidden, and feeds the Left Shift tap recogniser.
-// `now` is the monotonic time of the event. Runs on the hook thread; never blocks on the main
-// thread except for the visibility query of a Backspace, and never allocates.
-KeyDecision keyboard_event_proc(HookState& state, HookEnvironment environment, KeyMessage message,
-                                std::uint32_t virtual_key, Milliseconds now) noexcept;
+// `now` is the monotonic time of the event. Runs on the hook thread, never waits for the main
+// thread (whatever needs the windows, such as whether a Backspace reaches a visible overlay, is
+// posted there) and never allocates.
+KeyDecision decide_key_event(HookState& state, HookEnvironment environment, KeyMessage message,
+                             std::uint32_t virtual_key, Milliseconds now) noexcept;
 
 } // namespace zentrivo

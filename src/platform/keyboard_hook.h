@@ -7,8 +7,8 @@
 
 namespace zentrivo {
 
-// The class of one low-level key message: WM_KEYDOWN/WM_SYSKEYDOWN are presses,
-// WM_KEYUP/WM_SYSKEYUP releases.
+// The class of one low-level key event as the backend reports it: a key going down (an
+// auto-repeat is a press too), a key coming up, or a message the system sends that is neither.
 enum class KeyMessage { press, release, other };
 
 enum class KeyDecision { pass, consume };

@@ -71,6 +71,79 @@ def is_answer(value):
     return isinstance(value, dict) and len(value) == 1 and next(iter(value)) in ANSWER_KEYS
 
 
+# The expected value of a member that must not be there (a closed window, a deleted Run value):
+# partial comparison could not say so otherwise.
+ABSENT = "<absent>"
+
+
+def is_state_answer(value):
+    return is_answer(plain(value)) and next(iter(plain(value))) == "state"
+
+
+def is_object(value):
+    return isinstance(value, (dict, Members))
+
+
+def members_of(value):
+    return list(value) if isinstance(value, Members) else list(value.items())
+
+
+def named_members_match(expected, actual):
+    """The comparison of a state answer: each object is compared on the members the expected one
+    names, at every depth, and the sim's other members are ignored, so a golden states only what
+    it is about. A named member must be there with an equal value. An expected empty object
+    names nothing and so means what it says: the sim's object must be empty too; a member
+    expected as "<absent>" must not be there. Arrays and scalars are compared whole, with
+    same_json. In a file marked members-in-order the named members keep the sim's order."""
+    if not is_object(expected):
+        return same_json(expected, actual)
+    if not is_object(actual) or isinstance(expected, Members) != isinstance(actual, Members):
+        return False
+    expected_members = members_of(expected)
+    actual_members = dict(members_of(actual))
+    if not expected_members:
+        return not actual_members
+    named = [key for key, _ in expected_members if key in actual_members]
+    if isinstance(expected, Members) and [k for k, _ in members_of(actual) if k in named] != named:
+        return False
+    return all(key not in actual_members if value == ABSENT else
+               key in actual_members and named_members_match(value, actual_members[key])
+               for key, value in expected_members)
+
+
+def line_matches(expected, actual):
+    if is_state_answer(expected):
+        return named_members_match(expected, actual)
+    return same_json(expected, actual)
+
+
+def named_part(expected, actual):
+    """The part of the sim's line that the expected line names, for the diff of a state answer:
+    members the golden does not name would only hide the real difference."""
+    if not is_object(expected) or not is_object(actual) or not members_of(expected):
+        return plain(actual)
+    actual_members = dict(members_of(actual))
+    return {key: named_part(value, actual_members[key]) for key, value in members_of(expected)
+            if key in actual_members}
+
+
+def missing_members(expected, actual, path=""):
+    """The named members the sim's line lacks, as dotted paths."""
+    if not is_object(expected) or not is_object(actual):
+        return []
+    actual_members = dict(members_of(actual))
+    missing = []
+    for key, value in members_of(expected):
+        where = f"{path}.{key}" if path else key
+        if value == ABSENT:
+            continue
+        if key not in actual_members:
+            missing.append(where)
+        else:
+            missing.extend(missing_members(value, actual_members[key], where))
+    return missing
+
+
 def safe_relative(name, where):
     if not name or os.path.isabs(name) or ".." in name.split("/"):
         raise GoldenError(f"{where}: file names are relative paths inside the settings folder")
@@ -221,12 +294,23 @@ class Sim:
 
 def describe_mismatch(step, actual, problem):
     in_order = any(isinstance(value, Members) for value, _ in step["expected"])
-    expected_lines = [shown(value, in_order) for value, _ in step["expected"]]
-    actual_lines = [shown(value, in_order) if not isinstance(value, str) else value
-                    for value in actual]
+    expected = [value for value, _ in step["expected"]]
+    expected_lines = [shown(value, in_order) for value in expected]
+    actual_lines = []
+    missing = []
+    for index, value in enumerate(actual):
+        if isinstance(value, str):
+            actual_lines.append(value)
+            continue
+        if index < len(expected) and is_state_answer(expected[index]):
+            missing.extend(missing_members(expected[index], value))
+            value = named_part(expected[index], value)
+        actual_lines.append(shown(value, in_order))
     report = [f"{step['where']}: the output for this input differs", f"  input: {step['text']}"]
     if problem:
         report.append(f"  {problem}")
+    if missing:
+        report.append("  the state answer lacks " + ", ".join(missing))
     diff = difflib.unified_diff(expected_lines, actual_lines, "expected", "actual", lineterm="",
                                 n=len(expected_lines) + len(actual_lines))
     report.extend("  " + line for line in diff)
@@ -264,7 +348,7 @@ def run_steps(sim, steps, settings):
             actual, problem = sim.outputs_until_answer()
             expected = [value for value, _ in step["expected"]]
             if problem or len(actual) != len(expected) or not all(
-                    same_json(e, as_expected(e, a)) for e, a in zip(expected, actual)):
+                    line_matches(e, as_expected(e, a)) for e, a in zip(expected, actual)):
                 raise GoldenError(describe_mismatch(step, actual, problem))
 
 

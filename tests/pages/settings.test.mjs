@@ -15,159 +15,81 @@ async function openSettings(t, options = {}) {
 
 const goTo = (page, section) => page.click(`.nav[data-section="${section}"]`);
 
-// A section as text: header, every row as "caption | value", the button.
-function sectionText(page) {
+// What a section offers: the settings it edits (field and input type, in page order, each with
+// its caption), the key rows and read-only rows as caption and value, and the frame around it.
+function sectionContents(page) {
   return page.evaluate(() => {
     const text = (e) => e?.textContent ?? null;
-    const rows = [...document.querySelectorAll('main .card > *')].map((row) => {
-      if (row.matches('.toggle-row')) {
-        const box = row.querySelector('input');
-        return `toggle ${text(row.querySelector('strong'))} | ${text(row.querySelector('small'))} | ${box.dataset.field}=${box.checked}`;
-      }
-      if (row.matches('.field')) {
-        const input = row.querySelector('input');
-        const limits = ['min', 'max', 'step'].map((a) => input.getAttribute(a) ?? '-').join('/');
-        return `field ${text(row.querySelector(':scope > span'))} | ${input.type} ${input.dataset.field}=${input.value} ${limits}`;
-      }
-      if (row.matches('.readonly')) return `readonly ${text(row.querySelector('span'))} | ${text(row.querySelector('code, strong'))}`;
-      if (row.matches('.shortcut')) return `keys ${text(row.querySelector('span'))} | ${text(row.querySelector('.keys'))}`;
-      return `${row.tagName.toLowerCase()}.${row.className} | ${row.textContent}`;
-    });
+    const inputs = [...document.querySelectorAll('main [data-field]')];
+    const captionOf = (input) => {
+      const toggle = input.closest('.toggle-row');
+      return text(toggle ? toggle.querySelector('strong') : input.closest('.field')?.querySelector(':scope > span'));
+    };
     return {
       active: [...document.querySelectorAll('.nav.active')].map(text),
-      eyebrow: text(document.querySelector('.eyebrow')),
       heading: text(document.querySelector('main h1')),
       introduction: text(document.querySelector('.section-title > p:last-child')),
-      status: text(document.querySelector('.status')),
-      rows,
-      save: document.querySelector('#save-settings') !== null,
+      fields: inputs.map((input) => `${input.dataset.field} ${input.type}`),
+      captions: Object.fromEntries(inputs.map((input) => [input.dataset.field, captionOf(input)])),
+      keys: [...document.querySelectorAll('main .shortcut')].map((row) => [text(row.querySelector('span')), text(row.querySelector('.keys'))]),
+      facts: [...document.querySelectorAll('main .readonly')].map((row) => [text(row.querySelector('span')), text(row.querySelector('code, strong'))]),
+      save: text(document.querySelector('#save-settings')),
       privacy: text(document.querySelector('.privacy')),
     };
   });
 }
 
+// The sidebar in order, and what each section is for: the settings it edits and whether it has
+// "Save changes". The four sections of facts have no save button.
 const SECTIONS = [
-  {
-    name: 'General',
-    eyebrow: 'GENERAL',
-    heading: 'Keyboard control, ready.',
-    introduction: `Zentrivo ${VERSION} covers the complete display, including the Windows taskbar.`,
-    status: 'Enabled',
-    save: true,
-    rows: [
-      'toggle Enable Zentrivo | Registers the global activation shortcut. | enabled=true',
-      'toggle Continuous mode | Reopen the coordinate overlay after completing an action. | continuous_mode=false',
-      'toggle Launch with Windows | Start Zentrivo automatically when you sign in. | launch_at_startup=true',
-      'div. | Coordinate overlayThree-key precision grid on the monitor containing your pointer.',
-      'button.primary | Show overlay',
-    ],
-  },
-  {
-    name: 'Activation shortcuts',
-    eyebrow: 'SHORTCUTS',
-    heading: 'Activation shortcut',
-    introduction: 'Record a key or combination instead of typing its name.',
-    save: true,
-    rows: [
-      'field Show coordinate overlay | text activation_shortcut=LeftShift -/-/-',
-      'p.hint | Tap Left Shift alone for LeftShift. Combinations are joined automatically, for example Ctrl+Alt+K.',
-    ],
-  },
-  {
-    name: 'Grid layout',
-    eyebrow: 'GRID LAYOUT',
-    heading: 'Three levels of precision.',
-    introduction: '10 regions × 30 rows × 30 precision cells covers the complete monitor.',
-    save: false,
-    rows: [
-      'readonly Region keys | ASDFGHJKL;',
-      'readonly Target keys | QWERTYUIOP ASDFGHJKL; ZXCVBNM,./',
-      'readonly Reserved screen area | None',
-    ],
-  },
-  {
-    name: 'Mouse actions',
-    eyebrow: 'MOUSE ACTIONS',
-    heading: 'Actions on the final key.',
-    introduction: 'A plain final key immediately left-clicks.',
-    save: false,
-    rows: [
-      'keys Left click | Final key',
-      'keys Right click | Shift + final key',
-      'keys Double click | Ctrl + final key',
-      'keys Move only | Alt + final key',
-      'keys Mouse down | Ctrl + Shift + final key',
-      'keys Mouse up | Ctrl + Alt + final key',
-    ],
-  },
-  {
-    name: 'Free cursor mode',
-    eyebrow: 'FREE CURSOR',
-    heading: 'Smooth keyboard movement.',
-    introduction: 'Enter from the system tray. Hold direction and speed keys together.',
-    save: true,
-    rows: [
-      'field Base movement speed | number base_speed=7 1/30/0.5',
-      'field Acceleration | number acceleration=0.18 0.05/1/0.01',
-      'field Scroll speed | number scroll_speed=120 30/1200/30',
-      'keys Move | I J K L',
-      'keys Speed levels | A S D F',
-    ],
-  },
+  { name: 'General', fields: ['enabled checkbox', 'continuous_mode checkbox', 'launch_at_startup checkbox'] },
+  { name: 'Activation shortcuts', fields: ['activation_shortcut text'] },
+  { name: 'Grid layout', fields: [] },
+  { name: 'Mouse actions', fields: [] },
+  { name: 'Free cursor mode', fields: ['base_speed number', 'acceleration number', 'scroll_speed number'] },
   {
     name: 'Appearance',
-    eyebrow: 'APPEARANCE',
-    heading: 'Keep targets visible.',
-    introduction: 'Outlined labels remain readable without covering the screen.',
-    save: true,
-    rows: [
-      'field Grid line opacity | range grid_opacity=0.55 0.1/1/0.05',
-      'field Grid line color | color grid_line_color=#ffffff -/-/-',
-      'field Text color | color text_color=#ffffff -/-/-',
-      'field Text size | number text_size=14 8/28/-',
-      'field Target preview delay (ms) | number target_preview_ms=0 0/500/10',
-    ],
+    fields: ['grid_opacity range', 'grid_line_color color', 'text_color color', 'text_size number', 'target_preview_ms number'],
   },
-  {
-    name: 'Multiple monitors',
-    eyebrow: 'MONITORS',
-    heading: 'Choose the active display.',
-    introduction: 'Use the arrow keys while the overlay is open to move between displays.',
-    save: true,
-    rows: [
-      'toggle Follow the mouse pointer | Open on the monitor currently containing the pointer. | follow_pointer_monitor=true',
-      'keys Previous monitor | ←',
-      'keys Next monitor | →',
-      'readonly Negative coordinates / mixed DPI | Supported',
-    ],
-  },
-  {
-    name: 'Advanced',
-    eyebrow: 'ADVANCED',
-    heading: 'Safety and privacy.',
-    introduction: 'The event-driven Windows hook never stores or logs typed keys.',
-    save: false,
-    rows: [
-      'keys Emergency disable / re-enable | Ctrl + Alt + Pause',
-      'readonly Keyboard handling | Low-level event hook',
-      'readonly Telemetry | None',
-      'readonly Screen capture / OCR | Never used',
-      'readonly Drag shutdown guard | Enabled',
-    ],
-  },
-  {
-    name: 'About',
-    eyebrow: 'ABOUT',
-    heading: `Zentrivo ${VERSION}`,
-    introduction: 'A Windows keyboard mouse controller: three keys put the pointer anywhere on the screen and click there.',
-    save: false,
-    rows: [
-      'readonly Release phase | Production hardening',
-      'readonly Network connection | Not required',
-      'p.about-copy | Zentrivo never captures screenshots, inspects screen contents, reads the clipboard, records normal typing, or sends telemetry.',
-    ],
-  },
+  { name: 'Multiple monitors', fields: ['follow_pointer_monitor checkbox'] },
+  { name: 'Advanced', fields: [] },
+  { name: 'About', fields: [] },
 ];
+
+const SAVES = new Set(['General', 'Activation shortcuts', 'Free cursor mode', 'Appearance', 'Multiple monitors']);
+
+// The keys the page teaches, which must be the keys the overlay and the hook act on.
+const TAUGHT_KEYS = {
+  'Grid layout': {
+    facts: [
+      ['Region keys', 'ASDFGHJKL;'],
+      ['Target keys', 'QWERTYUIOP ASDFGHJKL; ZXCVBNM,./'],
+    ],
+  },
+  'Mouse actions': {
+    keys: [
+      ['Left click', 'Final key'],
+      ['Right click', 'Shift + final key'],
+      ['Double click', 'Ctrl + final key'],
+      ['Move only', 'Alt + final key'],
+      ['Mouse down', 'Ctrl + Shift + final key'],
+      ['Mouse up', 'Ctrl + Alt + final key'],
+    ],
+  },
+  'Free cursor mode': {
+    keys: [
+      ['Move', 'I J K L'],
+      ['Speed levels', 'A S D F'],
+    ],
+  },
+  'Multiple monitors': {
+    keys: [
+      ['Previous monitor', '←'],
+      ['Next monitor', '→'],
+    ],
+  },
+  Advanced: { keys: [['Emergency disable / re-enable', 'Ctrl + Alt + Pause']] },
+};
 
 test('the page opens on "Activation shortcuts" with the sidebar in order', async (t) => {
   const page = await openSettings(t);
@@ -182,28 +104,60 @@ test('the page opens on "Activation shortcuts" with the sidebar in order', async
   assert.deepEqual((await calls(page)).map((c) => c.command), ['get_config']);
 });
 
-for (const section of SECTIONS) {
-  test(`section "${section.name}" shows its texts and rows`, async (t) => {
-    const page = await openSettings(t);
+test('each section edits its own settings, each under a caption, and only editing sections save', async (t) => {
+  const page = await openSettings(t);
+  for (const section of SECTIONS) {
     await goTo(page, section.name);
-    const shown = await sectionText(page);
-    assert.deepEqual(shown, {
-      active: [section.name],
-      eyebrow: section.eyebrow,
-      heading: section.heading,
-      introduction: section.introduction,
-      status: section.status ?? null,
-      rows: section.rows,
-      save: section.save,
-      privacy: 'No screenshots. No telemetry. No cloud.',
-    });
-  });
-}
+    const shown = await sectionContents(page);
+    assert.deepEqual(shown.active, [section.name], section.name);
+    assert.ok(shown.heading && shown.introduction, `${section.name} has a heading and an introduction`);
+    assert.deepEqual(shown.fields, section.fields, section.name);
+    for (const [field, caption] of Object.entries(shown.captions)) assert.ok(caption?.trim(), `${field} has a caption`);
+    assert.equal(shown.save, SAVES.has(section.name) ? 'Save changes' : null, section.name);
+    assert.equal(shown.privacy, 'No screenshots. No telemetry. No cloud.', section.name);
+  }
+});
+
+test('the keys the page teaches are the keys the program acts on', async (t) => {
+  const page = await openSettings(t);
+  for (const [section, taught] of Object.entries(TAUGHT_KEYS)) {
+    await goTo(page, section);
+    const shown = await sectionContents(page);
+    if (taught.keys) assert.deepEqual(shown.keys, taught.keys, section);
+    if (taught.facts) assert.deepEqual(shown.facts.slice(0, taught.facts.length), taught.facts, section);
+  }
+});
+
+test('the release shown is the program version', async (t) => {
+  const page = await openSettings(t);
+  await goTo(page, 'About');
+  assert.equal((await sectionContents(page)).heading, `Zentrivo ${VERSION}`);
+  await goTo(page, 'General');
+  assert.match((await sectionContents(page)).introduction, new RegExp(`^Zentrivo ${VERSION.replaceAll('.', '\\.')} `));
+});
+
+test('the default record lies within every input the page offers', async (t) => {
+  const page = await openSettings(t);
+  for (const section of SECTIONS) {
+    await goTo(page, section.name);
+    const outside = await page.evaluate(() =>
+      [...document.querySelectorAll('main input[type=number], main input[type=range]')]
+        .filter((input) => !input.checkValidity() || input.value !== String(Number(input.getAttribute('value'))))
+        .map((input) => `${input.dataset.field}=${input.getAttribute('value')} (${input.min}..${input.max} step ${input.step})`),
+    );
+    assert.deepEqual(outside, [], section.name);
+  }
+});
 
 test('the status pill follows the enabled field', async (t) => {
-  const page = await openSettings(t, { config: { ...DEFAULT_CONFIG, enabled: false } });
-  await goTo(page, 'General');
-  assert.deepEqual(await page.evaluate(() => [document.querySelector('.status').className, document.querySelector('.status').textContent]), ['status off', 'Disabled']);
+  for (const [enabled, shown] of [
+    [true, ['status', 'Enabled']],
+    [false, ['status off', 'Disabled']],
+  ]) {
+    const page = await openSettings(t, { config: { ...DEFAULT_CONFIG, enabled } });
+    await goTo(page, 'General');
+    assert.deepEqual(await page.evaluate(() => [document.querySelector('.status').className, document.querySelector('.status').textContent]), shown);
+  }
 });
 
 test("the host's notice stands above every section as text, and nothing stands there without one", async (t) => {
@@ -233,8 +187,8 @@ test("the host's wording names its own system; without it the page keeps its own
     const seen = {};
     for (const section of ['General', 'Advanced', 'About']) {
       await goTo(page, section);
-      const shown = await sectionText(page);
-      seen[section] = [shown.introduction, ...shown.rows.filter((row) => row.includes('launch_at_startup'))];
+      const shown = await sectionContents(page);
+      seen[section] = [shown.introduction, ...(shown.captions.launch_at_startup ? [shown.captions.launch_at_startup] : [])];
     }
     return seen;
   };
@@ -245,16 +199,16 @@ test("the host's wording names its own system; without it the page keeps its own
     product_description: 'A Linux keyboard mouse controller.',
   };
   assert.deepEqual(await texts(await openSettings(t, { wording })), {
-    General: [
-      `Zentrivo ${VERSION} covers the complete display, including its panels.`,
-      'toggle Launch at <sign-in> | Start Zentrivo automatically when you sign in. | launch_at_startup=true',
-    ],
+    General: [`Zentrivo ${VERSION} covers the complete display, including its panels.`, 'Launch at <sign-in>'],
     Advanced: ['The keyboard hook never stores typed keys.'],
     About: ['A Linux keyboard mouse controller.'],
   });
   const own = await texts(await openSettings(t, { wording: { launch_at_sign_in: '', other: 'x' } }));
-  assert.equal(own.General[1], 'toggle Launch with Windows | Start Zentrivo automatically when you sign in. | launch_at_startup=true');
-  assert.equal(own.About[0], 'A Windows keyboard mouse controller: three keys put the pointer anywhere on the screen and click there.');
+  assert.deepEqual(own, {
+    General: [`Zentrivo ${VERSION} covers the complete display, including the Windows taskbar.`, 'Launch with Windows'],
+    Advanced: ['The event-driven Windows hook never stores or logs typed keys.'],
+    About: ['A Windows keyboard mouse controller: three keys put the pointer anywhere on the screen and click there.'],
+  });
 });
 
 test('"Show overlay" asks the host to show the overlay', async (t) => {
@@ -378,6 +332,33 @@ for (const c of SAVE_CASES) {
     assert.deepEqual((await commandsAfterStart(page)).map((x) => x.command), ['set_shortcut_recording', 'save_config']);
   });
 }
+
+test('every setting a section edits reaches the saved record', async (t) => {
+  // The shortcut is recorded, not typed: the recorder's tests cover it.
+  for (const section of SECTIONS.filter((s) => SAVES.has(s.name) && s.name !== 'Activation shortcuts')) {
+    const page = await openSettings(t);
+    await goTo(page, section.name);
+    const edits = await page.evaluate(() =>
+      [...document.querySelectorAll('main input[data-field]')].map((input) => {
+        // Another value the input accepts, set as the user would leave it.
+        if (input.type === 'checkbox') {
+          input.checked = !input.checked;
+          return [input.dataset.field, input.checked];
+        }
+        if (input.type === 'color') {
+          input.value = input.value === '#123456' ? '#654321' : '#123456';
+          return [input.dataset.field, input.value];
+        }
+        input.value = input.value !== input.min ? input.min : input.max;
+        return [input.dataset.field, Number(input.value)];
+      }),
+    );
+    assert.equal(edits.length, section.fields.length, section.name);
+    await page.click('#save-settings');
+    await page.waitForSelector('.save-message:text("Saved and applied")');
+    assert.deepEqual(await saveArgs(page), [{ ...DEFAULT_CONFIG, ...Object.fromEntries(edits) }], section.name);
+  }
+});
 
 test('a refused save shows the refusal and keeps the refused values', async (t) => {
   const refusal = 'text_size must be between 8 and 28';

@@ -20,10 +20,10 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/windows/executable_path.h"
-#include "platform/windows/message_window.h"
-#include "platform/windows/text_encoding.h"
-#include "platform/windows/unique_handle.h"
+#include "platform/windows/win32_executable_path.h"
+#include "platform/windows/win32_message_window.h"
+#include "platform/windows/win32_text_encoding.h"
+#include "platform/windows/win32_unique_handle.h"
 
 namespace zentrivo::windows {
 namespace {

@@ -7,7 +7,7 @@
 
 #include "platform/windows/com_apartment.h"
 #include "platform/windows/webview2/webview_runtime.h"
-#include "platform/windows/window_shell.h"
+#include "platform/windows/win32_window_shell.h"
 #include "standin_runtime.h"
 #include "test_window.h"
 

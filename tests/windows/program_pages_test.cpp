@@ -8,9 +8,9 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/windows/message_window.h"
-#include "platform/windows/quit_request.h"
-#include "platform/windows/unique_handle.h"
+#include "platform/windows/win32_message_window.h"
+#include "platform/windows/win32_quit_request.h"
+#include "platform/windows/win32_unique_handle.h"
 #include "standin_runtime.h"
 
 namespace zentrivo::windows {

@@ -3,9 +3,9 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "platform/windows/executable_path.h"
-#include "platform/windows/unique_handle.h"
 #include "platform/windows/webview2/runtime_discovery.h"
+#include "platform/windows/win32_executable_path.h"
+#include "platform/windows/win32_unique_handle.h"
 
 namespace zentrivo::windows::testing {
 namespace {

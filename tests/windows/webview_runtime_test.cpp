@@ -8,12 +8,12 @@
 #include <gtest/gtest.h>
 
 #include "platform/windows/com_apartment.h"
-#include "platform/windows/executable_path.h"
-#include "platform/windows/system_error.h"
-#include "platform/windows/text_encoding.h"
 #include "platform/windows/webview2/com_callback.h"
 #include "platform/windows/webview2/environment_options.h"
-#include "platform/windows/window_shell.h"
+#include "platform/windows/win32_executable_path.h"
+#include "platform/windows/win32_system_error.h"
+#include "platform/windows/win32_text_encoding.h"
+#include "platform/windows/win32_window_shell.h"
 #include "standin_runtime.h"
 #include "test_window.h"
 

@@ -81,8 +81,9 @@ VIAddVersionKey /LANG=1033 "LegalCopyright" "${PUBLISHER}"
 
 ; Ends the running copy, wherever it was started from, so its executable can be replaced or
 ; removed. Only one copy ever runs: it owns the single-instance window. It is asked first, with the
-; message the program registers under this name (src/platform/windows/quit_request.h), and ends as
-; its tray's Exit ends it: a mouse button it holds is released and its tray icon goes at once.
+; message the program registers under this name (src/platform/windows/win32_quit_request.h), and
+; ends as its tray's Exit ends it: a mouse button it holds is released and its tray icon goes at
+; once.
 ; Only a copy that has not ended after 5 seconds is ended by force, with exit status 1.
 !macro END_RUNNING_ZENTRIVO prefix
 Function ${prefix}EndRunningZentrivo

@@ -35,7 +35,7 @@ inline constexpr KeyDecision consumed = KeyDecision::consume;
 class KeySequenceTest : public ::testing::Test {
 protected:
     KeyDecision feed(KeyMessage message, std::uint32_t key, std::int64_t at_ms = 0) {
-        return keyboard_event_proc(state, {flags, actions}, message, key, Milliseconds(at_ms));
+        return decide_key_event(state, {flags, actions}, message, key, Milliseconds(at_ms));
     }
     void run(const std::vector<KeyStep>& steps) {
         for (std::size_t i = 0; i < steps.size(); ++i) {

@@ -15,8 +15,8 @@
 #include <windows.h>
 
 #include "environment_preconditions.h"
-#include "platform/windows/unique_handle.h"
 #include "platform/windows/webview2/webview2_api.h"
+#include "platform/windows/win32_unique_handle.h"
 #include "standin_control.h"
 
 using namespace zentrivo::windows;

@@ -4,7 +4,7 @@
 #include <span>
 
 #include "platform/common/bridge_script.h"
-#include "platform/windows/text_encoding.h"
+#include "platform/windows/win32_text_encoding.h"
 
 namespace zentrivo {
 // platform/windows/webview2/bridge_transport.js, compiled in by the build.

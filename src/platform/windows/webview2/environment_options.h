@@ -4,8 +4,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/windows/unique_handle.h"
 #include "platform/windows/webview2/webview2_api.h"
+#include "platform/windows/win32_unique_handle.h"
 
 namespace zentrivo::windows::webview2 {
 

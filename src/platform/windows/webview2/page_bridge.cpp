@@ -1,6 +1,6 @@
 #include "platform/windows/webview2/page_bridge.h"
 
-#include "platform/windows/text_encoding.h"
+#include "platform/windows/win32_text_encoding.h"
 
 namespace zentrivo::windows::webview2 {
 namespace {

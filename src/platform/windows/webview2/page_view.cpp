@@ -2,9 +2,9 @@
 
 #include <shlwapi.h>
 
-#include "platform/windows/text_encoding.h"
 #include "platform/windows/webview2/bridge_script.h"
 #include "platform/windows/webview2/com_callback.h"
+#include "platform/windows/win32_text_encoding.h"
 
 namespace zentrivo::windows::webview2 {
 namespace {

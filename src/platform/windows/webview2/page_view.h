@@ -10,9 +10,9 @@
 #include "platform/application_host.h"
 #include "platform/common/page_event_gate.h"
 #include "platform/window_definition.h"
-#include "platform/windows/unique_handle.h"
 #include "platform/windows/webview2/page_bridge.h"
 #include "platform/windows/webview2/webview2_api.h"
+#include "platform/windows/win32_unique_handle.h"
 
 namespace zentrivo::windows::webview2 {
 

@@ -6,9 +6,9 @@
 #include <knownfolders.h>
 #include <shlobj.h>
 
-#include "platform/windows/executable_path.h"
-#include "platform/windows/text_encoding.h"
-#include "platform/windows/unique_handle.h"
+#include "platform/windows/win32_executable_path.h"
+#include "platform/windows/win32_text_encoding.h"
+#include "platform/windows/win32_unique_handle.h"
 
 namespace zentrivo::windows::webview2 {
 namespace {

@@ -4,12 +4,12 @@
 #include <utility>
 #include <vector>
 
-#include "platform/windows/executable_path.h"
-#include "platform/windows/system_error.h"
-#include "platform/windows/text_encoding.h"
-#include "platform/windows/unique_handle.h"
 #include "platform/windows/webview2/com_callback.h"
 #include "platform/windows/webview2/environment_options.h"
+#include "platform/windows/win32_executable_path.h"
+#include "platform/windows/win32_system_error.h"
+#include "platform/windows/win32_text_encoding.h"
+#include "platform/windows/win32_unique_handle.h"
 
 namespace zentrivo::windows::webview2 {
 

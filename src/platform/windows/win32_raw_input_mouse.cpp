@@ -1,0 +1,137 @@
+#include "platform/windows/win32_raw_input_mouse.h"
+
+namespace zentrivo::windows {
+namespace {
+
+constexpr const wchar_t* SINK_CLASS_NAME = L"ZentrivoRawMouseSink";
+// The generic desktop page's mouse, as HID numbers it.
+constexpr USHORT USAGE_PAGE_GENERIC = 0x01;
+constexpr USHORT USAGE_MOUSE = 0x02;
+
+struct ButtonFlags {
+    USHORT down;
+    USHORT up;
+};
+constexpr ButtonFlags BUTTON_FLAGS[] = {
+    {RI_MOUSE_LEFT_BUTTON_DOWN, RI_MOUSE_LEFT_BUTTON_UP},
+    {RI_MOUSE_RIGHT_BUTTON_DOWN, RI_MOUSE_RIGHT_BUTTON_UP},
+    {RI_MOUSE_MIDDLE_BUTTON_DOWN, RI_MOUSE_MIDDLE_BUTTON_UP},
+    {RI_MOUSE_BUTTON_4_DOWN, RI_MOUSE_BUTTON_4_UP},
+    {RI_MOUSE_BUTTON_5_DOWN, RI_MOUSE_BUTTON_5_UP},
+};
+
+bool register_sink_class(WNDPROC procedure) {
+    WNDCLASSEXW window_class{};
+    window_class.cbSize = sizeof window_class;
+    window_class.lpfnWndProc = procedure;
+    window_class.hInstance = GetModuleHandleW(nullptr);
+    window_class.lpszClassName = SINK_CLASS_NAME;
+    return RegisterClassExW(&window_class) != 0 || GetLastError() == ERROR_CLASS_ALREADY_EXISTS;
+}
+
+// The reports of a buffered read follow each other at 8-byte boundaries (NEXTRAWINPUTBLOCK, whose
+// definition mingw-w64's headers cannot compile).
+RAWINPUT* next_report(RAWINPUT* report) {
+    const auto end = reinterpret_cast<ULONG_PTR>(report) + report->header.dwSize;
+    constexpr ULONG_PTR alignment = 8;
+    return reinterpret_cast<RAWINPUT*>((end + alignment - 1) & ~(alignment - 1));
+}
+
+} // namespace
+
+RawMouseMessages raw_mouse_messages(unsigned short button_flags) noexcept {
+    RawMouseMessages found;
+    auto add = [&](MouseMessage message) { found.messages[found.count++] = message; };
+    for (const ButtonFlags& button : BUTTON_FLAGS) {
+        if ((button_flags & button.down) != 0) {
+            add(MouseMessage::button_press);
+        }
+    }
+    for (const ButtonFlags& button : BUTTON_FLAGS) {
+        if ((button_flags & button.up) != 0) {
+            add(MouseMessage::button_release);
+        }
+    }
+    if ((button_flags & RI_MOUSE_WHEEL) != 0) {
+        add(MouseMessage::wheel_turn);
+    }
+    if ((button_flags & RI_MOUSE_HWHEEL) != 0) {
+        add(MouseMessage::wheel_turn);
+    }
+    return found;
+}
+
+RawInputMouseEvents::~RawInputMouseEvents() {
+    if (registered_) {
+        RAWINPUTDEVICE device{USAGE_PAGE_GENERIC, USAGE_MOUSE, RIDEV_REMOVE, nullptr};
+        RegisterRawInputDevices(&device, 1, sizeof device);
+    }
+}
+
+bool RawInputMouseEvents::start(KeyEventHandler& handler) {
+    if (!register_sink_class(&procedure)) {
+        return false;
+    }
+    window_.reset(CreateWindowExW(0, SINK_CLASS_NAME, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                  GetModuleHandleW(nullptr), nullptr));
+    if (!window_) {
+        return false;
+    }
+    handler_ = &handler;
+    SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
+    RAWINPUTDEVICE device{USAGE_PAGE_GENERIC, USAGE_MOUSE, RIDEV_INPUTSINK, window_.get()};
+    registered_ = RegisterRawInputDevices(&device, 1, sizeof device) != FALSE;
+    return registered_;
+}
+
+void RawInputMouseEvents::deliver(const RAWINPUT& input) noexcept {
+    if (input.header.dwType != RIM_TYPEMOUSE || input.data.mouse.usButtonFlags == 0) {
+        return;
+    }
+    const RawMouseMessages found = raw_mouse_messages(input.data.mouse.usButtonFlags);
+    for (std::size_t i = 0; i < found.count; ++i) {
+        handler_->on_mouse_event(found.messages[i]);
+    }
+}
+
+void RawInputMouseEvents::deliver_queued() noexcept {
+    if (!registered_) {
+        return;
+    }
+    // A mouse sends at most a few hundred reports a second, so a handful of reads of a few
+    // reports each empties the queue; the bound only keeps a flood from holding up the key.
+    constexpr int MOST_READS = 8;
+    for (int read = 0; read < MOST_READS; ++read) {
+        alignas(RAWINPUT) std::byte buffer[16 * sizeof(RAWINPUT)];
+        UINT size = sizeof buffer;
+        auto* first = reinterpret_cast<RAWINPUT*>(buffer);
+        const UINT count = GetRawInputBuffer(first, &size, sizeof(RAWINPUTHEADER));
+        if (count == 0 || count == static_cast<UINT>(-1)) {
+            return;
+        }
+        RAWINPUT* input = first;
+        for (UINT i = 0; i < count; ++i) {
+            deliver(*input);
+            input = next_report(input);
+        }
+    }
+}
+
+LRESULT CALLBACK RawInputMouseEvents::procedure(HWND window, UINT message, WPARAM wparam,
+                                                LPARAM lparam) {
+    if (message == WM_INPUT) {
+        auto* self =
+            reinterpret_cast<RawInputMouseEvents*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+        RAWINPUT input;
+        UINT size = sizeof input;
+        if (self != nullptr &&
+            GetRawInputData(reinterpret_cast<HRAWINPUT>(lparam), RID_INPUT, &input, &size,
+                            sizeof(RAWINPUTHEADER)) != static_cast<UINT>(-1)) {
+            self->deliver(input);
+        }
+    }
+    // For WM_INPUT this frees the report.
+    return DefWindowProcW(window, message, wparam, lparam);
+}
+
+} // namespace zentrivo::windows
