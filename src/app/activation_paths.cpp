@@ -23,10 +23,8 @@ void show_overlay_on_main(const AppHandle& app) {
 
 } // namespace
 
-void hook_activate_overlay(std::optional<AppHandle> app) noexcept {
-    if (app) {
-        app->shell().post_request(MainThreadRequest::make(&show_overlay_on_main, *app));
-    }
+void hook_activate_overlay(AppHandle app) noexcept {
+    app.shell().post_request(MainThreadRequest::make(&show_overlay_on_main, app));
 }
 
 } // namespace zentrivo

@@ -27,45 +27,34 @@ void send_back_on_main(const AppHandle& app) {
 } // namespace
 
 void AppHookActions::emit_overlay_key(std::string_view payload_json) noexcept {
-    if (app_) {
-        // A key the main thread is too far behind to take is dropped and counted by the shell:
-        // a lost key event is better than a keyboard hook that waits.
-        (void)app_->shell().post_event(EVENT_OVERLAY_KEY, payload_json);
-    }
+    // A key the main thread is too far behind to take is dropped and counted by the shell: a
+    // lost key event is better than a keyboard hook that waits.
+    (void)app_.shell().post_event(EVENT_OVERLAY_KEY, payload_json);
 }
 
-void hook_cancel_overlay(std::optional<AppHandle> app) noexcept {
-    if (!app) {
-        return;
-    }
+void hook_cancel_overlay(AppHandle app) noexcept {
     try {
-        release_held_button(*app);
-        app->exchange_overlay_active(false);
-        app->shell().post_request(MainThreadRequest::make(&hide_overlay_on_main, *app));
+        release_held_button(app);
+        app.exchange_overlay_active(false);
+        app.shell().post_request(MainThreadRequest::make(&hide_overlay_on_main, app));
     } catch (...) {
         // Errors of the cancel are ignored; the Esc event is handled all the same.
     }
 }
 
-void hook_send_back(std::optional<AppHandle> app) noexcept {
-    if (!app) {
-        return;
-    }
+void hook_send_back(AppHandle app) noexcept {
     // Whether the overlay is visible is the main thread's to say, so the whole step is
     // handed over; a failed step back is ignored there, and Backspace reaches the application.
-    app->shell().post_request(MainThreadRequest::make(&send_back_on_main, *app));
+    app.shell().post_request(MainThreadRequest::make(&send_back_on_main, app));
 }
 
-void hook_emergency_switched_off(std::optional<AppHandle> app) noexcept {
-    if (!app) {
-        return;
-    }
+void hook_emergency_switched_off(AppHandle app) noexcept {
     try {
-        release_held_button(*app);
+        release_held_button(app);
         // The hook stops capturing keys at once; the windows belong to the main thread, which
         // may be re-creating one of them right now, so the hide is handed to it.
-        app->set_overlay_active(false);
-        app->shell().post_request(MainThreadRequest::make(&hide_overlay_on_main, *app));
+        app.set_overlay_active(false);
+        app.shell().post_request(MainThreadRequest::make(&hide_overlay_on_main, app));
     } catch (...) {
         // The switch is off whatever became of the hide.
     }

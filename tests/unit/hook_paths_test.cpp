@@ -96,19 +96,6 @@ TEST_F(HookPaths, OverlayKeyIsBroadcastFromTheMainThreadAndAFailedEmissionIsIgno
     EXPECT_THAT(effects(), IsEmpty());
 }
 
-TEST_F(HookPaths, WithoutAnApplicationHandleNothingHappens) {
-    AppHookActions unattached{std::nullopt};
-    flags().left_button_held = true;
-    unattached.cancel_overlay();
-    unattached.emergency_switched_off();
-    unattached.activate_overlay();
-    unattached.send_back();
-    unattached.emit_overlay_key("{}");
-    world().run_main_tasks();
-    EXPECT_THAT(effects(), IsEmpty());
-    EXPECT_TRUE(flags().left_button_held);
-}
-
 TEST_F(HookPaths, RegisteredShortcutShowsTheOverlayOnPressUnlessSwitchedOff) {
     struct Case {
         ShortcutState state;

@@ -10,7 +10,6 @@
 #include <vector>
 
 #include "app/embedded_config.h"
-#include "app/hook_app_handle.h"
 #include "app/hook_thread.h"
 #include "hook/hook_key_handler.h"
 #include "hook/hook_thread_launch.h"
@@ -47,9 +46,18 @@ struct HookWorld {
         return sim.world.now_ms;
     }
 
+    // The program's context over this world, for the tests that start the program's own hook.
+    AppContext& program_context() {
+        if (!program) {
+            program = std::make_unique<AppContext>(sim.services());
+        }
+        return *program;
+    }
+
     sim::SimPlatform sim;
     AppState flags;
     RecordingHookActions actions{flags};
+    std::unique_ptr<AppContext> program;
 };
 
 // Hook threads are detached and some never end, so every world a test starts one in is kept
@@ -125,22 +133,18 @@ TEST(HookThread, ThreadThatCannotStartGivesTheSystemText) {
     EXPECT_FALSE(world.sim.keyboard.installed());
 }
 
-// The only test that fills the process's `hook_app_handle`; its world is kept for the whole run.
 TEST(StartKeyboardHook, RunsTheProgramsKeyProcessingOnTheHookThread) {
-    struct ProgramWorld {
-        HookWorld hook;
-        AppContext context{hook.sim.services()};
-    };
-    static auto* program = new ProgramWorld();
-    sim::SimPlatform& sim = program->hook.sim;
+    HookWorld& world = lasting_hook_world();
+    sim::SimPlatform& sim = world.sim;
+    AppContext& context = world.program_context();
     ASSERT_TRUE(sim.shell.create_window(overlay_window_definition()).ok());
-    const AppHandle app(program->context);
+    const AppHandle app(context);
     app.state().hook_activation = true;
     ASSERT_TRUE(start_keyboard_hook(app).ok());
     (void)sim.world.take_effects();
 
     EXPECT_EQ(sim.keyboard.deliver(KeyMessage::press, vk::left_shift), KeyDecision::pass);
-    program->hook.set_now(100);
+    world.set_now(100);
     EXPECT_EQ(sim.keyboard.deliver(KeyMessage::release, vk::left_shift), KeyDecision::pass);
     sim.world.run_main_tasks();
     EXPECT_TRUE(app.state().overlay_active);
@@ -160,18 +164,6 @@ TEST(StartKeyboardHook, RunsTheProgramsKeyProcessingOnTheHookThread) {
     EXPECT_FALSE(app.state().overlay_active);
     sim.world.run_main_tasks();
     EXPECT_FALSE(sim.world.windows.at("overlay").visible);
-}
-
-TEST(HookAppHandleSlot, KeepsTheFirstHandleForGood) {
-    sim::SimPlatform sim(unused_appdata_folder());
-    AppContext first(sim.services());
-    AppContext second(sim.services());
-    HookAppHandleSlot slot;
-    EXPECT_FALSE(slot.get().has_value());
-    EXPECT_TRUE(slot.fill_once(AppHandle(first)));
-    EXPECT_FALSE(slot.fill_once(AppHandle(second)));
-    ASSERT_TRUE(slot.get().has_value());
-    EXPECT_EQ(&slot.get()->state(), &first.state);
 }
 
 } // namespace
