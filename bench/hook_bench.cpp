@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "allocation_counter.h"
+#include "app/app_handle.h"
 #include "app/embedded_config.h"
 #include "app/hook_paths.h"
-#include "core/app_handle.h"
 #include "hook/hook_key_handler.h"
 #include "hook/virtual_keys.h"
 #include "platform/sim/sim_platform.h"

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "allocation_counter.h"
+#include "app/app_handle.h"
 #include "app/commands/command_handler.h"
-#include "core/app_handle.h"
 #include "platform/sim/sim_platform.h"
 #include "pointer/free_cursor.h"
 

@@ -11,14 +11,14 @@ void on_activation_shortcut(AppHandle app, const std::string& /*shortcut*/, Shor
     if (state != ShortcutState::pressed || app.state().emergency_disabled.load()) {
         return;
     }
-    (void)show_overlay(app);
+    (void)show_overlay(app.overlay());
 }
 
 namespace {
 
 // An overlay that cannot be shown is ignored, like any error of the show.
 void show_overlay_on_main(const AppHandle& app) {
-    (void)show_overlay(app);
+    (void)show_overlay(app.overlay());
 }
 
 } // namespace

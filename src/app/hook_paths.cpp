@@ -14,7 +14,7 @@ constexpr std::string_view BACK_PAYLOAD = "\"back\"";
 // The main thread's halves of the hook's paths. The hook thread posts them as requests, which
 // carry the application handle by value and allocate nothing.
 void hide_overlay_on_main(const AppHandle& app) {
-    (void)hide_overlay(app);
+    (void)hide_overlay(app.shell(), app.overlay_active());
 }
 
 void send_back_on_main(const AppHandle& app) {
@@ -34,8 +34,8 @@ void AppHookActions::emit_overlay_key(std::string_view payload_json) noexcept {
 
 void hook_cancel_overlay(AppHandle app) noexcept {
     try {
-        release_held_button(app);
-        app.exchange_overlay_active(false);
+        release_held_button(app.drag_guarded_mouse());
+        app.overlay_active().exchange(false);
         app.shell().post_request(MainThreadRequest::make(&hide_overlay_on_main, app));
     } catch (...) {
         // Errors of the cancel are ignored; the Esc event is handled all the same.
@@ -50,10 +50,10 @@ void hook_send_back(AppHandle app) noexcept {
 
 void hook_emergency_switched_off(AppHandle app) noexcept {
     try {
-        release_held_button(app);
+        release_held_button(app.drag_guarded_mouse());
         // The hook stops capturing keys at once; the windows belong to the main thread, which
         // may be re-creating one of them right now, so the hide is handed to it.
-        app.set_overlay_active(false);
+        app.overlay_active().set(false);
         app.shell().post_request(MainThreadRequest::make(&hide_overlay_on_main, app));
     } catch (...) {
         // The switch is off whatever became of the hide.

@@ -28,16 +28,17 @@ Status place_on_pointer_monitor(WindowShell& shell, std::string_view label) {
     return cover_monitor(shell, label, *chosen);
 }
 
-Status apply_placement_rule(AppHandle app, std::string_view label, bool follow_pointer_monitor) {
+Status apply_placement_rule(WindowShell& shell, std::atomic<bool>& overlay_placed,
+                            std::string_view label, bool follow_pointer_monitor) {
     if (follow_pointer_monitor) {
-        return place_on_pointer_monitor(app.shell(), label);
+        return place_on_pointer_monitor(shell, label);
     }
     // One exchange claims the first placement, so two openings can never both take it. A failed
     // first placement is not retried: the overlay then keeps whatever rectangle it has.
-    if (app.state().overlay_placed.exchange(true)) {
+    if (overlay_placed.exchange(true)) {
         return success();
     }
-    return place_on_pointer_monitor(app.shell(), label);
+    return place_on_pointer_monitor(shell, label);
 }
 
 } // namespace zentrivo

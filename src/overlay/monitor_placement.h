@@ -1,8 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <string_view>
 
-#include "core/app_handle.h"
 #include "platform/status.h"
 #include "platform/window_shell.h"
 
@@ -13,7 +13,9 @@ namespace zentrivo {
 Status place_on_pointer_monitor(WindowShell& shell, std::string_view label);
 
 // Decides at each opening whether the overlay moves to the pointer's monitor: always when it
-// follows the pointer, otherwise only the first time in the life of the process.
-Status apply_placement_rule(AppHandle app, std::string_view label, bool follow_pointer_monitor);
+// follows the pointer, otherwise only the first time in the life of the process, which
+// `overlay_placed` remembers.
+Status apply_placement_rule(WindowShell& shell, std::atomic<bool>& overlay_placed,
+                            std::string_view label, bool follow_pointer_monitor);
 
 } // namespace zentrivo

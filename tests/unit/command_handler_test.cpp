@@ -75,7 +75,7 @@ TEST(CommandHandler, SaveConfigStoresTheRecordOrAnswersThePipelineText) {
     ASSERT_TRUE(reply.has_value());
     EXPECT_FALSE(reply->ok);
     EXPECT_EQ(reply->value, "Text size must be between 8 and 28");
-    EXPECT_EQ(load_config(sim.app), expected);
+    EXPECT_EQ(load_config(sim.app.files()), expected);
 }
 
 TEST(CommandHandler, SetShortcutRecordingSwapsTheFlag) {

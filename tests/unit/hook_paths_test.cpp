@@ -19,8 +19,8 @@ constexpr int LEFT_UP = 0x0004;
 class HookPaths : public testing::PointerOverlayTest {
 protected:
     void show_with_drag_held() {
-        ASSERT_TRUE(show_overlay(app).ok());
-        ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+        ASSERT_TRUE(show_overlay(app.overlay()).ok());
+        ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Down).ok());
         (void)effects();
     }
 
@@ -57,7 +57,7 @@ TEST_F(HookPaths, SendBackReachesOnlyAVisibleOverlayFromTheMainThread) {
     world().run_main_tasks();
     EXPECT_THAT(effects(), IsEmpty());
 
-    ASSERT_TRUE(show_overlay(app).ok());
+    ASSERT_TRUE(show_overlay(app.overlay()).ok());
     (void)effects();
     actions.send_back();
     EXPECT_THAT(effects(), IsEmpty()) << "the visibility is the main thread's to read";
@@ -106,7 +106,7 @@ TEST_F(HookPaths, RegisteredShortcutShowsTheOverlayOnPressUnlessSwitchedOff) {
                           {ShortcutState::released, false, false},
                           {ShortcutState::pressed, true, false}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(hide_overlay(app).ok());
+        ASSERT_TRUE(hide_overlay(app.shell(), app.overlay_active()).ok());
         flags().emergency_disabled = c.emergency_disabled;
         on_activation_shortcut(app, "Ctrl+Alt+K", c.state);
         EXPECT_EQ(overlay().visible, c.shows);

@@ -148,10 +148,12 @@ TEST_F(MonitorSelection, AFailedMoveKeepsTheSizeAndAFailedResizeKeepsTheMove) {
 TEST_F(MonitorSelection, FollowingThePointerPlacesAtEveryOpening) {
     set_monitors({monitor_of(PRIMARY), monitor_of(LEFT_OF_PRIMARY)});
     put_pointer(-100, 0);
-    ASSERT_TRUE(apply_placement_rule(app, "overlay", true).ok());
+    ASSERT_TRUE(
+        apply_placement_rule(app.shell(), app.state().overlay_placed, "overlay", true).ok());
     EXPECT_EQ(overlay_rect(), LEFT_OF_PRIMARY);
     put_pointer(100, 0);
-    ASSERT_TRUE(apply_placement_rule(app, "overlay", true).ok());
+    ASSERT_TRUE(
+        apply_placement_rule(app.shell(), app.state().overlay_placed, "overlay", true).ok());
     EXPECT_EQ(overlay_rect(), PRIMARY);
     EXPECT_FALSE(flags().overlay_placed);
 }
@@ -159,23 +161,27 @@ TEST_F(MonitorSelection, FollowingThePointerPlacesAtEveryOpening) {
 TEST_F(MonitorSelection, NotFollowingPlacesOnlyAtTheFirstOpening) {
     set_monitors({monitor_of(PRIMARY), monitor_of(LEFT_OF_PRIMARY)});
     put_pointer(-100, 0);
-    ASSERT_TRUE(apply_placement_rule(app, "overlay", false).ok());
+    ASSERT_TRUE(
+        apply_placement_rule(app.shell(), app.state().overlay_placed, "overlay", false).ok());
     EXPECT_EQ(overlay_rect(), LEFT_OF_PRIMARY);
     EXPECT_TRUE(flags().overlay_placed);
     (void)effects();
     put_pointer(100, 0);
-    ASSERT_TRUE(apply_placement_rule(app, "overlay", false).ok());
+    ASSERT_TRUE(
+        apply_placement_rule(app.shell(), app.state().overlay_placed, "overlay", false).ok());
     EXPECT_EQ(overlay_rect(), LEFT_OF_PRIMARY);
     EXPECT_TRUE(effects().empty());
 }
 
 TEST_F(MonitorSelection, AFailedFirstPlacementIsNotRetried) {
     set_monitors({}, std::nullopt);
-    EXPECT_EQ(apply_placement_rule(app, "overlay", false).error(),
-              "asset not found: No monitor available");
+    EXPECT_EQ(
+        apply_placement_rule(app.shell(), app.state().overlay_placed, "overlay", false).error(),
+        "asset not found: No monitor available");
     EXPECT_TRUE(flags().overlay_placed);
     set_monitors({monitor_of(PRIMARY)});
-    EXPECT_TRUE(apply_placement_rule(app, "overlay", false).ok());
+    EXPECT_TRUE(
+        apply_placement_rule(app.shell(), app.state().overlay_placed, "overlay", false).ok());
     EXPECT_TRUE(effects().empty());
 }
 
@@ -183,7 +189,9 @@ TEST_F(MonitorSelection, AFailedFirstPlacementIsNotRetried) {
 // posted there and meet the claim one after the other.
 TEST_F(MonitorSelection, TwoOpeningsPostedFromTwoThreadsClaimTheFirstPlacementOnce) {
     const auto open = [this] {
-        shell().post_to_main([this] { (void)apply_placement_rule(app, "overlay", false); });
+        shell().post_to_main([this] {
+            (void)apply_placement_rule(app.shell(), app.state().overlay_placed, "overlay", false);
+        });
     };
     std::thread first(open);
     std::thread second(open);

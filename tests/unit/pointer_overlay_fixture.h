@@ -10,8 +10,8 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include "app/app_handle.h"
 #include "app/embedded_config.h"
-#include "core/app_handle.h"
 #include "platform/sim/sim_platform.h"
 
 namespace zentrivo::testing {

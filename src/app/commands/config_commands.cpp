@@ -6,7 +6,7 @@
 namespace zentrivo {
 
 CommandReply get_config_command(AppHandle app, std::string_view, ArgumentReader&) {
-    return CommandReply::success(config_to_json(load_config(app)));
+    return CommandReply::success(config_to_json(load_config(app.files())));
 }
 
 CommandReply save_config_command(AppHandle app, std::string_view, ArgumentReader& args) {

@@ -3,8 +3,8 @@
 
 #include <string_view>
 
+#include "app/app_handle.h"
 #include "commands/argument_reader.h"
-#include "core/app_handle.h"
 #include "platform/application_host.h"
 
 namespace zentrivo {

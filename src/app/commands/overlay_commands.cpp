@@ -1,18 +1,19 @@
 #include "app/commands/overlay_commands.h"
 
+#include "app/grid_preview.h"
+#include "app/overlay_cancel.h"
 #include "commands/command_reply.h"
-#include "overlay/grid_preview.h"
 #include "overlay/monitor_switching.h"
 #include "overlay/overlay_window.h"
 
 namespace zentrivo {
 
 CommandReply show_overlay_command(AppHandle app, std::string_view, ArgumentReader&) {
-    return reply_from(show_overlay(app));
+    return reply_from(show_overlay(app.overlay()));
 }
 
 CommandReply hide_overlay_command(AppHandle app, std::string_view, ArgumentReader&) {
-    return reply_from(hide_overlay(app));
+    return reply_from(hide_overlay(app.shell(), app.overlay_active()));
 }
 
 CommandReply cancel_overlay_command(AppHandle app, std::string_view, ArgumentReader&) {
@@ -20,7 +21,7 @@ CommandReply cancel_overlay_command(AppHandle app, std::string_view, ArgumentRea
 }
 
 CommandReply enter_free_cursor_command(AppHandle app, std::string_view, ArgumentReader&) {
-    return reply_from(enter_free_cursor(app));
+    return reply_from(enter_free_cursor(app.overlay()));
 }
 
 CommandReply switch_overlay_monitor_command(AppHandle app, std::string_view calling_window,

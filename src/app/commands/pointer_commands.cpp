@@ -1,8 +1,8 @@
 #include "app/commands/pointer_commands.h"
 
+#include "app/free_cursor_actions.h"
+#include "app/grid_mouse_action.h"
 #include "commands/command_reply.h"
-#include "overlay/free_cursor_actions.h"
-#include "overlay/mouse_action_command.h"
 #include "pointer/free_cursor.h"
 
 namespace zentrivo {
