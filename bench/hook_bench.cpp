@@ -19,8 +19,8 @@
 
 #include "allocation_counter.h"
 #include "app/app_handle.h"
-#include "app/embedded_config.h"
-#include "app/hook_paths.h"
+#include "app/app_hook_actions.h"
+#include "app/window_definitions.h"
 #include "hook/hook_key_handler.h"
 #include "hook/virtual_keys.h"
 #include "platform/sim/sim_platform.h"

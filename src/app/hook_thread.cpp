@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "app/hook_paths.h"
+#include "app/app_hook_actions.h"
 #include "hook/hook_key_handler.h"
 #include "hook/hook_thread_launch.h"
 

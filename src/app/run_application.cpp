@@ -2,12 +2,12 @@
 
 #include <iostream>
 
-#include "app/activation_paths.h"
 #include "app/commands/command_handler.h"
-#include "app/embedded_config.h"
+#include "app/overlay_activation.h"
 #include "app/run_events.h"
 #include "app/second_instance.h"
 #include "app/setup.h"
+#include "app/window_definitions.h"
 
 namespace zentrivo {
 namespace {

@@ -1,11 +1,11 @@
 #include "app/setup.h"
 
 #include "app/apply_config.h"
-#include "app/embedded_config.h"
 #include "app/hook_thread.h"
 #include "app/launch_at_sign_in.h"
 #include "app/settings_window.h"
 #include "app/tray.h"
+#include "app/window_definitions.h"
 #include "config/config.h"
 #include "overlay/overlay_window.h"
 

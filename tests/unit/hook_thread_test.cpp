@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "app/embedded_config.h"
 #include "app/hook_thread.h"
+#include "app/window_definitions.h"
 #include "hook/hook_key_handler.h"
 #include "hook/hook_thread_launch.h"
 #include "hook/virtual_keys.h"

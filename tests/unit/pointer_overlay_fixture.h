@@ -11,7 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app_handle.h"
-#include "app/embedded_config.h"
+#include "app/window_definitions.h"
 #include "platform/sim/sim_platform.h"
 
 namespace zentrivo::testing {

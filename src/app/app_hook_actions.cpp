@@ -1,4 +1,4 @@
-#include "app/hook_paths.h"
+#include "app/app_hook_actions.h"
 
 #include "core/event_names.h"
 #include "core/window_labels.h"
@@ -15,6 +15,11 @@ constexpr std::string_view BACK_PAYLOAD = "\"back\"";
 // carry the application handle by value and allocate nothing.
 void hide_overlay_on_main(const AppHandle& app) {
     (void)hide_overlay(app.shell(), app.overlay_active());
+}
+
+// An overlay that cannot be shown is ignored, like any error of the show.
+void show_overlay_on_main(const AppHandle& app) {
+    (void)show_overlay(app.overlay());
 }
 
 void send_back_on_main(const AppHandle& app) {
@@ -46,6 +51,10 @@ void hook_send_back(AppHandle app) noexcept {
     // Whether the overlay is visible is the main thread's to say, so the whole step is
     // handed over; a failed step back is ignored there, and Backspace reaches the application.
     app.shell().post_request(MainThreadRequest::make(&send_back_on_main, app));
+}
+
+void hook_activate_overlay(AppHandle app) noexcept {
+    app.shell().post_request(MainThreadRequest::make(&show_overlay_on_main, app));
 }
 
 void hook_emergency_switched_off(AppHandle app) noexcept {

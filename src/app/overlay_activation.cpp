@@ -1,6 +1,5 @@
-#include "app/activation_paths.h"
+#include "app/overlay_activation.h"
 
-#include "app/hook_paths.h"
 #include "overlay/overlay_window.h"
 
 namespace zentrivo {
@@ -12,19 +11,6 @@ void on_activation_shortcut(AppHandle app, const std::string& /*shortcut*/, Shor
         return;
     }
     (void)show_overlay(app.overlay());
-}
-
-namespace {
-
-// An overlay that cannot be shown is ignored, like any error of the show.
-void show_overlay_on_main(const AppHandle& app) {
-    (void)show_overlay(app.overlay());
-}
-
-} // namespace
-
-void hook_activate_overlay(AppHandle app) noexcept {
-    app.shell().post_request(MainThreadRequest::make(&show_overlay_on_main, app));
 }
 
 } // namespace zentrivo
