@@ -33,8 +33,9 @@ private:
 Status start_keyboard_hook(AppHandle app) {
     // The handler built on the hook thread keeps the handle for the life of the thread, which is
     // the life of the process: the context outlives the event loop.
-    return launch_keyboard_hook_thread(app.platform(),
-                                       [app] { return std::make_unique<AppKeyHandler>(app); });
+    return launch_keyboard_hook_thread(
+        {app.platform().threads, app.clock(), app.platform().keyboard},
+        [app] { return std::make_unique<AppKeyHandler>(app); });
 }
 
 } // namespace zentrivo

@@ -34,6 +34,7 @@ std::filesystem::path unused_appdata_folder() {
 struct HookWorld {
     HookWorld() : sim(unused_appdata_folder()) {}
 
+    HookThreadServices hook_services() { return {sim.threads, sim.clock, sim.keyboard}; }
     KeyHandlerFactory recording_handler() {
         return [this] { return std::make_unique<HookKeyHandler>(flags, sim.clock, actions); };
     }
@@ -71,7 +72,7 @@ HookWorld& lasting_hook_world() {
 TEST(HookThread, InstallsReportsAndFeedsEveryKeyEventToTheProcessingWithTheClockTime) {
     HookWorld& world = lasting_hook_world();
     world.flags.hook_activation = true;
-    ASSERT_TRUE(launch_keyboard_hook_thread(world.sim.services(), world.recording_handler()).ok());
+    ASSERT_TRUE(launch_keyboard_hook_thread(world.hook_services(), world.recording_handler()).ok());
     EXPECT_EQ(world.now(), 0);
 
     world.set_now(1000);
@@ -95,7 +96,7 @@ TEST(HookThread, RefusedInstallationIsReportedAsSoonAsTheThreadSaysSo) {
     HookWorld& world = lasting_hook_world();
     world.sim.world.failures["hook_install"] = 5;
     const Status started =
-        launch_keyboard_hook_thread(world.sim.services(), world.recording_handler());
+        launch_keyboard_hook_thread(world.hook_services(), world.recording_handler());
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error(), "Unable to install the Windows keyboard hook");
     EXPECT_EQ(world.now(), 0);
@@ -105,7 +106,7 @@ TEST(HookThread, SilentThreadTimesOutAfterTwoSecondsOfVirtualTime) {
     HookWorld& world = lasting_hook_world();
     world.sim.world.hook_silent = true;
     const Status started =
-        launch_keyboard_hook_thread(world.sim.services(), world.recording_handler());
+        launch_keyboard_hook_thread(world.hook_services(), world.recording_handler());
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error(), "Timed out while starting the Windows keyboard hook");
     EXPECT_EQ(world.now(), 2000);
@@ -113,8 +114,8 @@ TEST(HookThread, SilentThreadTimesOutAfterTwoSecondsOfVirtualTime) {
 
 TEST(HookThread, ThreadThatEndsWithoutReportingTimesOutAtOnce) {
     HookWorld& world = lasting_hook_world();
-    const Status started =
-        launch_keyboard_hook_thread(world.sim.services(), []() -> std::unique_ptr<KeyEventHandler> {
+    const Status started = launch_keyboard_hook_thread(
+        world.hook_services(), []() -> std::unique_ptr<KeyEventHandler> {
             throw std::runtime_error("the hook thread gives up");
         });
     ASSERT_FALSE(started.ok());
@@ -126,7 +127,7 @@ TEST(HookThread, ThreadThatCannotStartGivesTheSystemText) {
     HookWorld& world = lasting_hook_world();
     world.sim.world.failures["hook_thread_start"] = 8;
     const Status started =
-        launch_keyboard_hook_thread(world.sim.services(), world.recording_handler());
+        launch_keyboard_hook_thread(world.hook_services(), world.recording_handler());
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error(), "Unable to start keyboard hook thread: Not enough memory resources "
                                "are available to process this command. (os error 8)");
