@@ -1,4 +1,7 @@
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+
+#include <vector>
 
 #include "app/overlay_cancel.h"
 #include "overlay/monitor_switching.h"
@@ -22,6 +25,33 @@ class OverlayWindow : public PointerOverlayTest {
 protected:
     void remove_overlay_window() { world().windows.remove("overlay"); }
 };
+
+// A keyboard backend that only records what it learns of the overlay's capture, like the X11
+// backend that grabs the overlay's keys ahead of time.
+class CaptureRecordingKeyboard final : public KeyboardHookBackend {
+public:
+    std::vector<bool> captures;
+
+    Status install(KeyEventHandler&) override { return failure("not installed"); }
+    std::string start_timed_out_text() const override { return "timed out"; }
+    void pump_messages() override {}
+    void capture_changed(bool capturing) noexcept override { captures.push_back(capturing); }
+};
+
+TEST_F(OverlayWindow, EveryChangeOfTheCaptureReachesTheKeyboardBackendEvenWhenTheHideFails) {
+    CaptureRecordingKeyboard keyboard;
+    const OverlayActiveFlag capture(flags().overlay_active, keyboard);
+    const OverlayServices overlay{app.shell(), app.files(), capture, flags().overlay_placed};
+    ASSERT_TRUE(show_overlay(overlay).ok());
+    EXPECT_TRUE(flags().overlay_active);
+    ASSERT_TRUE(hide_overlay(app.shell(), capture).ok());
+    ASSERT_TRUE(enter_free_cursor(overlay).ok());
+    remove_overlay_window();
+    EXPECT_EQ(hide_overlay(app.shell(), capture).error(), "overlay window missing");
+    EXPECT_FALSE(flags().overlay_active);
+    EXPECT_EQ(capture.exchange(true), false);
+    EXPECT_THAT(keyboard.captures, ::testing::ElementsAre(true, false, true, false, true));
+}
 
 TEST_F(OverlayWindow, PreparingSwitchesAnimationsOffAndHides) {
     overlay().visible = true;
