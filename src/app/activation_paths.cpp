@@ -14,18 +14,9 @@ void on_activation_shortcut(AppHandle app, const std::string& /*shortcut*/, Shor
     (void)show_overlay(app);
 }
 
-namespace {
-
-// An overlay that cannot be shown is ignored, like any error of the show.
-void show_overlay_on_main(const AppHandle& app) {
-    (void)show_overlay(app);
-}
-
-} // namespace
-
 void hook_activate_overlay(std::optional<AppHandle> app) noexcept {
     if (app) {
-        app->shell().post_request(MainThreadRequest::make(&show_overlay_on_main, *app));
+        app->platform().mailbox.post_request(HookRequest::show_overlay);
     }
 }
 

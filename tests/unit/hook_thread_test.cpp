@@ -11,6 +11,7 @@
 
 #include "app/embedded_config.h"
 #include "app/hook_app_handle.h"
+#include "app/hook_requests.h"
 #include "app/hook_thread.h"
 #include "hook/hook_key_handler.h"
 #include "hook/hook_thread_launch.h"
@@ -136,6 +137,7 @@ TEST(StartKeyboardHook, RunsTheProgramsKeyProcessingOnTheHookThread) {
     ASSERT_TRUE(sim.shell.create_window(overlay_window_definition()).ok());
     const AppHandle app(program->context);
     app.state().hook_activation = true;
+    connect_hook_requests(app);
     ASSERT_TRUE(start_keyboard_hook(app).ok());
     (void)sim.world.take_effects();
 

@@ -158,7 +158,7 @@ TEST_F(OverlayWindow, ReopeningKeepsASwitchedMonitorUnlessFollowingThePointer) {
     set_monitors({monitor_at(0, 0, 1920, 1080), monitor_at(1920, 0, 2560, 1440)});
     write_settings({{"follow_pointer_monitor", false}});
     ASSERT_TRUE(show_overlay(app).ok());
-    ASSERT_TRUE(switch_overlay_monitor(shell(), "overlay", 1).ok());
+    ASSERT_TRUE(switch_overlay_monitor(displays(), shell(), "overlay", 1).ok());
     ASSERT_TRUE(hide_overlay(app).ok());
     ASSERT_TRUE(show_overlay(app).ok());
     EXPECT_EQ(overlay().position, (Point{1920, 0}));
