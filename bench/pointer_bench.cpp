@@ -52,7 +52,9 @@ struct BenchApp {
                         services.sign_in,
                         services.files,
                         services.threads,
-                        services.images};
+                        services.images,
+                        services.displays,
+                        services.mailbox};
     }
 
     std::filesystem::path folder;

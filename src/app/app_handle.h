@@ -39,8 +39,8 @@ public:
         return {context_->platform.mouse, context_->state.left_button_held};
     }
     OverlayServices overlay() const {
-        return {context_->platform.shell, context_->platform.files, overlay_active(),
-                context_->state.overlay_placed};
+        return {context_->platform.shell, context_->platform.displays, context_->platform.files,
+                overlay_active(), context_->state.overlay_placed};
     }
 
 private:

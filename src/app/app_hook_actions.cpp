@@ -1,47 +1,25 @@
 #include "app/app_hook_actions.h"
 
 #include "core/event_names.h"
-#include "core/window_labels.h"
-#include "overlay/overlay_window.h"
+#include "platform/hook_request.h"
 #include "pointer/mouse_actions.h"
+
+// The main thread's halves of these paths are in hook_requests.cpp: the hook thread posts them
+// as `HookRequest` values, which allocate nothing.
 
 namespace zentrivo {
 
-namespace {
-
-constexpr std::string_view BACK_PAYLOAD = "\"back\"";
-
-// The main thread's halves of the hook's paths. The hook thread posts them as requests, which
-// carry the application handle by value and allocate nothing.
-void hide_overlay_on_main(const AppHandle& app) {
-    (void)hide_overlay(app.shell(), app.overlay_active());
-}
-
-// An overlay that cannot be shown is ignored, like any error of the show.
-void show_overlay_on_main(const AppHandle& app) {
-    (void)show_overlay(app.overlay());
-}
-
-void send_back_on_main(const AppHandle& app) {
-    const Result<bool> visible = app.shell().is_visible(OVERLAY_WINDOW_LABEL);
-    if (visible.ok() && *visible) {
-        (void)app.shell().emit(EVENT_OVERLAY_CONTROL, BACK_PAYLOAD);
-    }
-}
-
-} // namespace
-
 void AppHookActions::emit_overlay_key(std::string_view payload_json) noexcept {
-    // A key the main thread is too far behind to take is dropped and counted by the shell: a
+    // A key the main thread is too far behind to take is dropped and counted by the mailbox: a
     // lost key event is better than a keyboard hook that waits.
-    (void)app_.shell().post_event(EVENT_OVERLAY_KEY, payload_json);
+    (void)app_.platform().mailbox.post_event(EVENT_OVERLAY_KEY, payload_json);
 }
 
 void hook_cancel_overlay(AppHandle app) noexcept {
     try {
         release_held_button(app.drag_guarded_mouse());
         app.overlay_active().exchange(false);
-        app.shell().post_request(MainThreadRequest::make(&hide_overlay_on_main, app));
+        app.platform().mailbox.post_request(HookRequest::hide_overlay);
     } catch (...) {
         // Errors of the cancel are ignored; the Esc event is handled all the same.
     }
@@ -50,11 +28,11 @@ void hook_cancel_overlay(AppHandle app) noexcept {
 void hook_send_back(AppHandle app) noexcept {
     // Whether the overlay is visible is the main thread's to say, so the whole step is
     // handed over; a failed step back is ignored there, and Backspace reaches the application.
-    app.shell().post_request(MainThreadRequest::make(&send_back_on_main, app));
+    app.platform().mailbox.post_request(HookRequest::send_back);
 }
 
 void hook_activate_overlay(AppHandle app) noexcept {
-    app.shell().post_request(MainThreadRequest::make(&show_overlay_on_main, app));
+    app.platform().mailbox.post_request(HookRequest::show_overlay);
 }
 
 void hook_emergency_switched_off(AppHandle app) noexcept {
@@ -63,7 +41,7 @@ void hook_emergency_switched_off(AppHandle app) noexcept {
         // The hook stops capturing keys at once; the windows belong to the main thread, which
         // may be re-creating one of them right now, so the hide is handed to it.
         app.overlay_active().set(false);
-        app.shell().post_request(MainThreadRequest::make(&hide_overlay_on_main, app));
+        app.platform().mailbox.post_request(HookRequest::hide_overlay);
     } catch (...) {
         // The switch is off whatever became of the hide.
     }

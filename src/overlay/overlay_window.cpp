@@ -49,8 +49,8 @@ Status show_overlay(const OverlayServices& overlay) {
         return overlay_window_missing();
     }
     const Config config = load_config(overlay.files);
-    if (Status placed = apply_placement_rule(shell, overlay.overlay_placed, OVERLAY,
-                                             config.follow_pointer_monitor);
+    if (Status placed = apply_placement_rule(overlay.displays, shell, overlay.overlay_placed,
+                                             OVERLAY, config.follow_pointer_monitor);
         !placed) {
         return placed;
     }

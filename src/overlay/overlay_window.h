@@ -3,17 +3,20 @@
 #include <atomic>
 
 #include "core/overlay_active_flag.h"
+#include "platform/displays.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
 #include "platform/window_shell.h"
 
 namespace zentrivo {
 
-// What opening the overlay uses: its window, the settings file (whether the overlay follows the
-// pointer's monitor is read afresh at each opening), the capture flag, and the flag that says
-// whether the overlay was ever placed on a monitor. Cheap to copy; it owns none of them.
+// What opening the overlay uses: its window, the monitors and the pointer, the settings file
+// (whether the overlay follows the pointer's monitor is read afresh at each opening), the capture
+// flag, and the flag that says whether the overlay was ever placed on a monitor. Cheap to copy;
+// it owns none of them.
 struct OverlayServices {
     WindowShell& shell;
+    Displays& displays;
     FileSystem& files;
     OverlayActiveFlag overlay_active;
     std::atomic<bool>& overlay_placed;

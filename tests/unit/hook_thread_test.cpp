@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/hook_requests.h"
 #include "app/hook_thread.h"
 #include "app/window_definitions.h"
 #include "hook/hook_key_handler.h"
@@ -141,6 +142,7 @@ TEST(StartKeyboardHook, RunsTheProgramsKeyProcessingOnTheHookThread) {
     ASSERT_TRUE(sim.shell.create_window(overlay_window_definition()).ok());
     const AppHandle app(context);
     app.state().hook_activation = true;
+    connect_hook_requests(app);
     ASSERT_TRUE(start_keyboard_hook(app).ok());
     (void)sim.world.take_effects();
 

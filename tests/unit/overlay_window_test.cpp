@@ -41,7 +41,8 @@ public:
 TEST_F(OverlayWindow, EveryChangeOfTheCaptureReachesTheKeyboardBackendEvenWhenTheHideFails) {
     CaptureRecordingKeyboard keyboard;
     const OverlayActiveFlag capture(flags().overlay_active, keyboard);
-    const OverlayServices overlay{app.shell(), app.files(), capture, flags().overlay_placed};
+    const OverlayServices overlay{app.shell(), displays(), app.files(), capture,
+                                  flags().overlay_placed};
     ASSERT_TRUE(show_overlay(overlay).ok());
     EXPECT_TRUE(flags().overlay_active);
     ASSERT_TRUE(hide_overlay(app.shell(), capture).ok());
@@ -190,7 +191,7 @@ TEST_F(OverlayWindow, ReopeningKeepsASwitchedMonitorUnlessFollowingThePointer) {
     set_monitors({monitor_at(0, 0, 1920, 1080), monitor_at(1920, 0, 2560, 1440)});
     write_settings({{"follow_pointer_monitor", false}});
     ASSERT_TRUE(show_overlay(app.overlay()).ok());
-    ASSERT_TRUE(switch_overlay_monitor(shell(), "overlay", 1).ok());
+    ASSERT_TRUE(switch_overlay_monitor(displays(), shell(), "overlay", 1).ok());
     ASSERT_TRUE(hide_overlay(app.shell(), app.overlay_active()).ok());
     ASSERT_TRUE(show_overlay(app.overlay()).ok());
     EXPECT_EQ(overlay().position, (Point{1920, 0}));

@@ -31,7 +31,9 @@ protected:
     }
 
     MessageWindow main_window;
-    Win32WindowShell shell{main_window};
+
+    MainThreadMailbox mailbox;
+    Win32WindowShell shell{main_window, mailbox};
     Win32ShortcutService shortcuts{main_window};
     Win32ApplicationHost host{main_window, shell, shortcuts};
     ShellConfig config;

@@ -30,7 +30,8 @@ CommandReply switch_overlay_monitor_command(AppHandle app, std::string_view call
     if (args.failed()) {
         return CommandReply::error(args.refusal());
     }
-    return reply_from(switch_overlay_monitor(app.shell(), calling_window, *direction));
+    return reply_from(
+        switch_overlay_monitor(app.platform().displays, app.shell(), calling_window, *direction));
 }
 
 CommandReply preview_grid_selection_command(AppHandle app, std::string_view calling_window,
