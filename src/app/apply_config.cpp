@@ -3,7 +3,7 @@
 #include "app/launch_at_sign_in.h"
 #include "config/config_validation.h"
 #include "config/config_writer.h"
-#include "core/event_names.h"
+#include "core/page_contract.h"
 #include "hook/activation_shortcut.h"
 
 namespace zentrivo {

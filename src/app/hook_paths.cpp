@@ -1,6 +1,6 @@
 #include "app/hook_paths.h"
 
-#include "core/event_names.h"
+#include "core/page_contract.h"
 #include "core/window_labels.h"
 #include "overlay/overlay_window.h"
 #include "pointer/mouse_actions.h"
