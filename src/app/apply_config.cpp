@@ -34,7 +34,7 @@ void migrate_legacy_shortcut(AppHandle app, Config& config) {
     if (config.activation_shortcut != LEGACY_ACTIVATION_SHORTCUT) {
         return;
     }
-    config.activation_shortcut = "LeftShift";
+    config.activation_shortcut = LEFT_SHIFT_SHORTCUT;
     // The start goes on with the migrated record even when it could not be stored; a record that
     // was not stored is migrated again at the next start.
     (void)apply_and_store_config(app, config);

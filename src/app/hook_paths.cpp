@@ -9,7 +9,7 @@ namespace zentrivo {
 
 namespace {
 
-constexpr std::string_view BACK_PAYLOAD = "\"back\"";
+constexpr std::string_view BACK_PAYLOAD = OVERLAY_CONTROL_BACK_JSON;
 
 // The main thread's halves of the hook's paths. The hook thread posts them as requests, which
 // carry the application handle by value and allocate nothing.

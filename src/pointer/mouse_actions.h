@@ -5,12 +5,15 @@
 #include <string_view>
 
 #include "core/app_handle.h"
+#include "core/page_contract.h"
 #include "platform/mouse_input.h"
 #include "platform/status.h"
 
 namespace zentrivo {
 
-enum class MouseAction { Left, Right, Double, Move, Down, Up };
+#define ZENTRIVO_MOUSE_ACTION_ENUMERATOR(action, name) action,
+enum class MouseAction { ZENTRIVO_MOUSE_ACTIONS(ZENTRIVO_MOUSE_ACTION_ENUMERATOR) };
+#undef ZENTRIVO_MOUSE_ACTION_ENUMERATOR
 
 // Puts the pointer on a pixel of the virtual desktop, where the grid preview aims.
 Status move_pointer_to(MouseInputSink& sink, std::int32_t x, std::int32_t y);
