@@ -46,7 +46,8 @@ const std::vector<Signature>& signatures() {
         {"cancel_overlay", "", {}},
         {"enter_free_cursor", "", {}},
         {"switch_overlay_monitor", "overlay", {{"direction", Kind::int32}}},
-        {"preview_grid_selection", "overlay",
+        {"preview_grid_selection",
+         "overlay",
          {{"first", Kind::character}, {"second", Kind::character}, {"third", Kind::character}}},
         {"perform_mouse_action", "overlay", {{"action", Kind::text}}},
         {"perform_free_mouse_action", "overlay", {{"action", Kind::text}}},
@@ -177,7 +178,8 @@ TEST(CommandTable, TheListedArgumentsAreAllACommandNeeds) {
 
 // ---- The handler's answers ----
 
-std::optional<CommandReply> call_from_settings(testing::SimApp& sim, std::string_view command, const char* args) {
+std::optional<CommandReply> call_from_settings(testing::SimApp& sim, std::string_view command,
+                                               const char* args) {
     return handle_command(sim.app, command, Json::parse(args), "settings");
 }
 
@@ -231,7 +233,8 @@ TEST(CommandHandler, SaveConfigRefusesBadArgumentsBeforeDoingAnything) {
 
 TEST(CommandHandler, SaveConfigStoresTheRecordOrAnswersThePipelineText) {
     testing::SimApp sim;
-    auto reply = call_from_settings(sim, "save_config", R"({"config": {"text_size": 20, "extra": 1}})");
+    auto reply =
+        call_from_settings(sim, "save_config", R"({"config": {"text_size": 20, "extra": 1}})");
     ASSERT_TRUE(reply && reply->ok) << reply->value;
     EXPECT_TRUE(reply->value.is_null());
     Config expected = default_config();
@@ -258,20 +261,20 @@ TEST(CommandHandler, SetShortcutRecordingSwapsTheFlag) {
     EXPECT_TRUE(reply->value.is_null());
     EXPECT_TRUE(sim.app.state().shortcut_recording.load());
 
-    reply = call_from_settings(sim, "set_shortcut_recording", R"({"recording": false, "other": 1})");
+    reply =
+        call_from_settings(sim, "set_shortcut_recording", R"({"recording": false, "other": 1})");
     ASSERT_TRUE(reply && reply->ok);
     EXPECT_FALSE(sim.app.state().shortcut_recording.load());
 }
 
 // ---- Each command reaches its body ----
 
-using json = nlohmann::json;
 using testing::monitor_at;
 using testing::PointerOverlayTest;
 
 class PointerOverlayDispatch : public PointerOverlayTest {
 protected:
-    CommandReply call(std::string_view command, const json& args) {
+    CommandReply call(std::string_view command, const Json& args) {
         const auto reply = handle_command(app, command, args, "overlay");
         EXPECT_TRUE(reply.has_value()) << command;
         return reply.value_or(CommandReply::error("not handled"));
@@ -280,18 +283,18 @@ protected:
 
 TEST_F(PointerOverlayDispatch, EveryCommandIsInTheTableAndAnswersNull) {
     world().virtual_desktop_override = VirtualDesktop{0, 0, 1920, 1080};
-    const std::pair<const char*, json> calls[] = {
-        {"show_overlay", json::object()},
+    const std::pair<const char*, Json> calls[] = {
+        {"show_overlay", Json::object()},
         {"switch_overlay_monitor", {{"direction", 1}}},
         {"preview_grid_selection", {{"first", "A"}, {"second", "Q"}, {"third", "Q"}}},
         {"perform_mouse_action", {{"action", "move"}}},
-        {"enter_free_cursor", json::object()},
+        {"enter_free_cursor", Json::object()},
         {"move_pointer_relative", {{"dx", 5}, {"dy", -5}}},
         {"perform_free_mouse_action", {{"action", "left"}}},
         {"scroll_free", {{"vertical", 120}, {"horizontal", 0}}},
         {"scroll_mouse", {{"vertical", -240}, {"horizontal", 0}}},
-        {"hide_overlay", json::object()},
-        {"cancel_overlay", json::object()},
+        {"hide_overlay", Json::object()},
+        {"cancel_overlay", Json::object()},
     };
     for (const auto& [command, args] : calls) {
         const CommandReply reply = call(command, args);
@@ -300,13 +303,13 @@ TEST_F(PointerOverlayDispatch, EveryCommandIsInTheTableAndAnswersNull) {
     }
     EXPECT_EQ(world().pointer.x, 15);
     EXPECT_EQ(world().pointer.y, 1);
-    EXPECT_FALSE(handle_command(app, "Show_overlay", json::object(), "overlay").has_value());
+    EXPECT_FALSE(handle_command(app, "Show_overlay", Json::object(), "overlay").has_value());
 }
 
 TEST_F(PointerOverlayDispatch, UnreadableArgumentsStopTheCallBeforeItsBody) {
     struct Case {
         const char* command;
-        json args;
+        Json args;
         const char* refusal_start;
     };
     const Case cases[] = {
@@ -328,7 +331,7 @@ TEST_F(PointerOverlayDispatch, UnreadableArgumentsStopTheCallBeforeItsBody) {
          "invalid args `action` for command `perform_mouse_action`: "},
         {"scroll_free", {{"vertical", 0}}, "invalid args `horizontal` for command `scroll_free`: "},
     };
-    ASSERT_TRUE(call("show_overlay", json::object()).ok);
+    ASSERT_TRUE(call("show_overlay", Json::object()).ok);
     (void)effects();
     for (const Case& c : cases) {
         const CommandReply reply = call(c.command, c.args);
@@ -351,7 +354,7 @@ TEST_F(PointerOverlayDispatch, BodyErrorsReachThePageUnchanged) {
 
 TEST_F(PointerOverlayDispatch, TheSmallestDirectionStepsLeft) {
     set_monitors({monitor_at(0, 0, 1920, 1080), monitor_at(-1920, 0, 1920, 1080)});
-    ASSERT_TRUE(call("show_overlay", json::object()).ok);
+    ASSERT_TRUE(call("show_overlay", Json::object()).ok);
     ASSERT_TRUE(call("switch_overlay_monitor", {{"direction", -2147483648LL}}).ok);
     EXPECT_EQ(overlay().position, (Point{-1920, 0}));
 }
