@@ -31,8 +31,8 @@ OverlayKeyJson::OverlayKeyJson(const OverlayKeyPayload& payload) noexcept {
 }
 
 void OverlayKeyJson::append(std::string_view part) noexcept {
-    // Key names come from the fixed table above, so nothing is ever cut; the bound only keeps a
-    // mistake from writing past the buffer.
+    // Key names come from the fixed list of the page contract, so nothing is ever cut; the bound
+    // only keeps a mistake from writing past the buffer.
     const std::size_t length = std::min(part.size(), buffer_.size() - size_);
     std::copy_n(part.data(), length, buffer_.data() + size_);
     size_ += length;

@@ -78,7 +78,7 @@ export type PageInvoke<Label extends keyof PageCommands> = <C extends PageComman
   ...args: ArgumentList<C>
 ) => Promise<CommandResults[C]>;
 
-export function invoke<C extends CommandName>(command: C, ...args: ArgumentList<C>): Promise<CommandResults[C]> {
+function invoke<C extends CommandName>(command: C, ...args: ArgumentList<C>): Promise<CommandResults[C]> {
   return bridge().invoke(command, args[0] ?? {}) as Promise<CommandResults[C]>;
 }
 
