@@ -1,6 +1,6 @@
 #include "app/app_hook_actions.h"
 
-#include "core/event_names.h"
+#include "core/page_contract.h"
 #include "platform/hook_request.h"
 #include "pointer/mouse_actions.h"
 

@@ -3,7 +3,7 @@
 #include "app/launch_at_sign_in.h"
 #include "config/config_validation.h"
 #include "config/config_writer.h"
-#include "core/event_names.h"
+#include "core/page_contract.h"
 #include "hook/activation_shortcut.h"
 
 namespace zentrivo {
@@ -73,7 +73,7 @@ void migrate_legacy_shortcut(AppHandle app, Config& config) {
     if (config.activation_shortcut != LEGACY_ACTIVATION_SHORTCUT) {
         return;
     }
-    config.activation_shortcut = "LeftShift";
+    config.activation_shortcut = LEFT_SHIFT_SHORTCUT;
     // The start goes on with the migrated record even when it could not be stored; a record that
     // was not stored is migrated again at the next start.
     (void)apply_and_store_config(app, config);

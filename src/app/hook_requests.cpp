@@ -2,14 +2,14 @@
 
 #include <string_view>
 
-#include "core/event_names.h"
+#include "core/page_contract.h"
 #include "core/window_labels.h"
 #include "overlay/overlay_window.h"
 
 namespace zentrivo {
 namespace {
 
-constexpr std::string_view BACK_PAYLOAD = "\"back\"";
+constexpr std::string_view BACK_PAYLOAD = OVERLAY_CONTROL_BACK_JSON;
 
 void send_back(AppHandle app) {
     const Result<bool> visible = app.shell().is_visible(OVERLAY_WINDOW_LABEL);

@@ -1,9 +1,9 @@
 #include "hook/activation_shortcut.h"
 
+#include "core/page_contract.h"
+
 namespace zentrivo {
 namespace {
-
-constexpr std::string_view HOOK_SHORTCUT = "LeftShift";
 
 char ascii_lower(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
@@ -12,11 +12,11 @@ char ascii_lower(char c) {
 } // namespace
 
 bool is_hook_shortcut(std::string_view text) {
-    if (text.size() != HOOK_SHORTCUT.size()) {
+    if (text.size() != LEFT_SHIFT_SHORTCUT.size()) {
         return false;
     }
     for (std::size_t i = 0; i < text.size(); ++i) {
-        if (ascii_lower(text[i]) != ascii_lower(HOOK_SHORTCUT[i])) {
+        if (ascii_lower(text[i]) != ascii_lower(LEFT_SHIFT_SHORTCUT[i])) {
             return false;
         }
     }

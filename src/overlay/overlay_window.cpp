@@ -1,7 +1,7 @@
 #include "overlay/overlay_window.h"
 
 #include "config/config.h"
-#include "core/event_names.h"
+#include "core/page_contract.h"
 #include "core/window_labels.h"
 #include "overlay/monitor_placement.h"
 

@@ -11,14 +11,9 @@ struct ActionName {
     MouseAction action;
 };
 
-constexpr std::array<ActionName, 6> ACTION_NAMES = {{
-    {"left", MouseAction::Left},
-    {"right", MouseAction::Right},
-    {"double", MouseAction::Double},
-    {"move", MouseAction::Move},
-    {"down", MouseAction::Down},
-    {"up", MouseAction::Up},
-}};
+#define ZENTRIVO_ACTION_NAME(action, name) ActionName{name, MouseAction::action},
+constexpr ActionName ACTION_NAMES[] = {ZENTRIVO_MOUSE_ACTIONS(ZENTRIVO_ACTION_NAME)};
+#undef ZENTRIVO_ACTION_NAME
 
 struct ButtonEvent {
     MouseButton button;

@@ -4,12 +4,15 @@
 #include <cstdint>
 #include <string_view>
 
+#include "core/page_contract.h"
 #include "platform/mouse_input.h"
 #include "platform/status.h"
 
 namespace zentrivo {
 
-enum class MouseAction { Left, Right, Double, Move, Down, Up };
+#define ZENTRIVO_MOUSE_ACTION_ENUMERATOR(action, name) action,
+enum class MouseAction { ZENTRIVO_MOUSE_ACTIONS(ZENTRIVO_MOUSE_ACTION_ENUMERATOR) };
+#undef ZENTRIVO_MOUSE_ACTION_ENUMERATOR
 
 // The mouse as the actions drive it: the sink every event goes through, and the drag guard, the
 // flag raised while a "down" action holds the left button. Cheap to copy; it owns neither.
