@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/common/main_thread_mailbox.h"
@@ -15,6 +17,9 @@ class MailboxTest : public ::testing::Test, public MainThreadMailbox::Receiver {
 protected:
     void deliver_event(std::string_view event, std::string_view payload_json) override {
         received.push_back(std::string(event) + " " + std::string(payload_json));
+        if (while_draining) {
+            std::exchange(while_draining, nullptr)();
+        }
     }
     // Passes each request on to the program's handler, as a shell does.
     void run_request(HookRequest request) override { mailbox.run(request); }
@@ -30,6 +35,8 @@ protected:
     std::atomic<int> wakes{0};
     MainThreadMailbox mailbox;
     std::vector<std::string> received;
+    // Runs once, at the next delivered event: what another thread posts in the middle of a drain.
+    std::function<void()> while_draining;
 };
 
 TEST_F(MailboxTest, EventsAndRequestsArriveInPostingOrderWithOneWakeUpPerBurst) {
@@ -58,7 +65,12 @@ TEST_F(MailboxTest, AFullQueueDropsAndCountsEventsAndKeepsRequestsInOrderBehindI
     mailbox.post_request(HookRequest::show_overlay);
     EXPECT_EQ(mailbox.dropped_events(), 2u);
 
-    EXPECT_EQ(mailbox.drain(*this), 2u) << "the drain reports the drops once";
+    // The drain frees room in the queue before it reaches the waiting requests: an event posted
+    // then must not overtake them either.
+    while_draining = [this] {
+        EXPECT_FALSE(mailbox.post_event("overlay-key", "while the requests wait"));
+    };
+    EXPECT_EQ(mailbox.drain(*this), 3u) << "the drain reports the drops once";
     ASSERT_EQ(received.size(), MainThreadMailbox::CAPACITY + 2);
     EXPECT_EQ(received.front(), "overlay-key 0");
     EXPECT_EQ(received[MainThreadMailbox::CAPACITY - 1],
