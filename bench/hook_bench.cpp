@@ -18,9 +18,10 @@
 #include <vector>
 
 #include "allocation_counter.h"
-#include "app/embedded_config.h"
-#include "app/hook_paths.h"
-#include "core/app_handle.h"
+#include "app/app_handle.h"
+#include "app/app_hook_actions.h"
+#include "app/hook_requests.h"
+#include "app/window_definitions.h"
 #include "hook/hook_key_handler.h"
 #include "hook/virtual_keys.h"
 #include "platform/sim/sim_platform.h"
@@ -151,6 +152,7 @@ public:
           context_(sim_.services()), app_(context_), actions_(app_),
           handler_(app_.state(), sim_.clock, actions_) {
         app_.state().hook_activation = true;
+        connect_hook_requests(app_);
         (void)sim_.shell.create_window(settings_window_definition());
         (void)sim_.shell.create_window(overlay_window_definition());
         serve_main_thread();
@@ -178,7 +180,7 @@ public:
             }
         }
     }
-    std::uint64_t dropped_events() const { return sim_.shell.dropped_events(); }
+    std::uint64_t dropped_events() const { return sim_.mailbox.dropped_events(); }
 
     // Shows that the stream really reaches the overlay's capture and the page.
     std::uint64_t emitted = 0;

@@ -10,8 +10,8 @@
 #include <nlohmann/json.hpp>
 
 #include "allocation_counter.h"
+#include "app/app_handle.h"
 #include "app/commands/command_handler.h"
-#include "core/app_handle.h"
 #include "platform/sim/sim_platform.h"
 #include "pointer/free_cursor.h"
 
@@ -52,7 +52,9 @@ struct BenchApp {
                         services.sign_in,
                         services.files,
                         services.threads,
-                        services.images};
+                        services.images,
+                        services.displays,
+                        services.mailbox};
     }
 
     std::filesystem::path folder;

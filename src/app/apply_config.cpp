@@ -3,10 +3,49 @@
 #include "app/launch_at_sign_in.h"
 #include "config/config_validation.h"
 #include "config/config_writer.h"
-#include "core/event_names.h"
+#include "core/page_contract.h"
 #include "hook/activation_shortcut.h"
 
 namespace zentrivo {
+namespace {
+
+bool hook_activation_for(const Config& config) {
+    return config.enabled && is_hook_shortcut(config.activation_shortcut);
+}
+
+bool needs_registration(const Config& config) {
+    return config.enabled && !is_hook_shortcut(config.activation_shortcut);
+}
+
+} // namespace
+
+Status apply_startup_shortcut(AppHandle app, const Config& config) {
+    if (needs_registration(config)) {
+        // At start the service's own text stops the setup; the prefix is for the settings page.
+        if (Status registered =
+                app.platform().shortcuts.register_shortcut(config.activation_shortcut);
+            !registered) {
+            return registered;
+        }
+    }
+    app.state().hook_activation.exchange(hook_activation_for(config));
+    return success();
+}
+
+Status register_activation_shortcut(AppHandle app, const Config& config) {
+    ShortcutService& service = app.platform().shortcuts;
+    if (Status unregistered = service.unregister_all(); !unregistered) {
+        return unregistered;
+    }
+    if (needs_registration(config)) {
+        if (Status registered = service.register_shortcut(config.activation_shortcut);
+            !registered) {
+            return failure("Invalid or unavailable shortcut: " + registered.error());
+        }
+    }
+    app.state().hook_activation.exchange(hook_activation_for(config));
+    return success();
+}
 
 Status apply_and_store_config(AppHandle app, const Config& config) {
     if (Status valid = validate_config(config); !valid) {
@@ -19,7 +58,7 @@ Status apply_and_store_config(AppHandle app, const Config& config) {
         !sign_in) {
         return sign_in;
     }
-    if (Status written = write_config(app, config); !written) {
+    if (Status written = write_config(app.files(), config); !written) {
         return written;
     }
     // A record that passed the checks always has a JSON form.
@@ -34,7 +73,7 @@ void migrate_legacy_shortcut(AppHandle app, Config& config) {
     if (config.activation_shortcut != LEGACY_ACTIVATION_SHORTCUT) {
         return;
     }
-    config.activation_shortcut = "LeftShift";
+    config.activation_shortcut = LEFT_SHIFT_SHORTCUT;
     // The start goes on with the migrated record even when it could not be stored; a record that
     // was not stored is migrated again at the next start.
     (void)apply_and_store_config(app, config);

@@ -2,8 +2,7 @@
 
 #include <memory>
 
-#include "app/hook_app_handle.h"
-#include "app/hook_paths.h"
+#include "app/app_hook_actions.h"
 #include "hook/hook_key_handler.h"
 #include "hook/hook_thread_launch.h"
 
@@ -32,12 +31,11 @@ private:
 } // namespace
 
 Status start_keyboard_hook(AppHandle app) {
-    HookAppHandleSlot& slot = hook_app_handle();
-    slot.fill_once(app);
-    // Once filled the slot never changes, so the handler can take its content now.
-    const AppHandle stored = slot.get().value_or(app);
+    // The handler built on the hook thread keeps the handle for the life of the thread, which is
+    // the life of the process: the context outlives the event loop.
     return launch_keyboard_hook_thread(
-        app.platform(), [stored] { return std::make_unique<AppKeyHandler>(stored); });
+        {app.platform().threads, app.clock(), app.platform().keyboard},
+        [app] { return std::make_unique<AppKeyHandler>(app); });
 }
 
 } // namespace zentrivo

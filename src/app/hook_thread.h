@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app_handle.h"
+#include "app/app_handle.h"
 #include "platform/status.h"
 
 namespace zentrivo {

@@ -2,12 +2,13 @@
 
 #include <iostream>
 
-#include "app/activation_paths.h"
 #include "app/commands/command_handler.h"
-#include "app/embedded_config.h"
+#include "app/hook_requests.h"
+#include "app/overlay_activation.h"
 #include "app/run_events.h"
 #include "app/second_instance.h"
 #include "app/setup.h"
+#include "app/window_definitions.h"
 
 namespace zentrivo {
 namespace {
@@ -40,6 +41,7 @@ int run_application(ApplicationHost& host, AppContext& context) {
     if (host.hand_over_to_running_copy(APP_IDENTIFIER)) {
         return 0;
     }
+    connect_hook_requests(AppHandle(context));
     const Result<int> status =
         host.run(embedded_shell_config(), application_callbacks(AppHandle(context)));
     if (!status) {

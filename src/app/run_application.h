@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "core/app_handle.h"
+#include "app/app_handle.h"
 #include "platform/application_host.h"
 #include "platform/platform.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/app_handle.h"
+#include "app/app_handle.h"
 #include "platform/application_host.h"
 
 namespace zentrivo {

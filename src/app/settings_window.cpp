@@ -1,7 +1,7 @@
 #include "app/settings_window.h"
 
-#include "app/embedded_config.h"
 #include "app/embedded_resources.h"
+#include "app/window_definitions.h"
 
 namespace zentrivo {
 namespace {

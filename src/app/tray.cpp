@@ -41,13 +41,13 @@ Status create_tray(AppHandle app) {
 void on_tray_menu(AppHandle app, std::string_view item_id) {
     // Errors of what the menu starts are shown nowhere: there is no page to show them on.
     if (item_id == TRAY_ITEM_SHOW) {
-        (void)show_overlay(app);
+        (void)show_overlay(app.overlay());
     } else if (item_id == TRAY_ITEM_FREE) {
-        (void)enter_free_cursor(app);
+        (void)enter_free_cursor(app.overlay());
     } else if (item_id == TRAY_ITEM_SETTINGS) {
         (void)open_settings_window(app);
     } else if (item_id == TRAY_ITEM_QUIT) {
-        release_held_button(app);
+        release_held_button(app.drag_guarded_mouse());
         app.shell().request_exit(0);
     }
 }

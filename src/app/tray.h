@@ -2,7 +2,7 @@
 
 #include <string_view>
 
-#include "core/app_handle.h"
+#include "app/app_handle.h"
 #include "platform/status.h"
 
 namespace zentrivo {

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "config/config_fields.h"
-#include "core/app_handle.h"
+#include "platform/file_system.h"
 #include "platform/status.h"
 
 namespace zentrivo {
@@ -23,10 +23,10 @@ struct Config {
 
 Config default_config();
 // The roaming application-data folder, then "app.zentrivo.desktop", then "config.json".
-Result<std::filesystem::path> config_path(AppHandle app);
+Result<std::filesystem::path> config_path(FileSystem& files);
 // Never fails: anything wrong with the file gives the defaults.
-Config load_config(AppHandle app);
+Config load_config(FileSystem& files);
 // Creates the folder, then replaces the file's whole content atomically with the indented form.
-Status write_config(AppHandle app, const Config& config);
+Status write_config(FileSystem& files, const Config& config);
 
 } // namespace zentrivo

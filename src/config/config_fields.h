@@ -12,9 +12,11 @@
 #include <cstdint>
 #include <string>
 
+#include "core/page_contract.h"
+
 #define ZENTRIVO_CONFIG_FIELDS(FIELD)                                                              \
     FIELD(bool, enabled, true, 0, no_rule(), "")                                                   \
-    FIELD(std::string, activation_shortcut, "LeftShift", 1, not_blank(),                           \
+    FIELD(std::string, activation_shortcut, std::string(LEFT_SHIFT_SHORTCUT), 1, not_blank(),      \
           "Activation shortcut cannot be empty")                                                   \
     FIELD(double, grid_opacity, 0.55, 2, between(0.1, 1.0),                                        \
           "Grid opacity must be between 0.1 and 1.0")                                              \

@@ -11,32 +11,31 @@ Config default_config() {
     return Config{};
 }
 
-Result<std::filesystem::path> config_path(AppHandle app) {
-    const Result<std::filesystem::path> folder = app.platform().files.roaming_app_data();
+Result<std::filesystem::path> config_path(FileSystem& files) {
+    const Result<std::filesystem::path> folder = files.roaming_app_data();
     if (!folder) {
         return folder.status();
     }
     return *folder / std::string(APP_IDENTIFIER) / "config.json";
 }
 
-Config load_config(AppHandle app) {
-    const Result<std::filesystem::path> path = config_path(app);
+Config load_config(FileSystem& files) {
+    const Result<std::filesystem::path> path = config_path(files);
     if (!path) {
         return default_config();
     }
-    const Result<std::string> text = app.platform().files.read_file(*path);
+    const Result<std::string> text = files.read_file(*path);
     if (!text) {
         return default_config();
     }
     return parse_config_file_text(*text).value_or(default_config());
 }
 
-Status write_config(AppHandle app, const Config& config) {
-    const Result<std::filesystem::path> path = config_path(app);
+Status write_config(FileSystem& files, const Config& config) {
+    const Result<std::filesystem::path> path = config_path(files);
     if (!path) {
         return path.status();
     }
-    FileSystem& files = app.platform().files;
     if (Status created = files.create_directories(path->parent_path()); !created) {
         return created;
     }

@@ -34,14 +34,15 @@ void run_hook_thread(HandshakeSender sender, KeyboardHookBackend& keyboard,
 
 } // namespace
 
-Status launch_keyboard_hook_thread(const Platform& platform, KeyHandlerFactory make_handler) {
+Status launch_keyboard_hook_thread(const HookThreadServices& services,
+                                   KeyHandlerFactory make_handler) {
     auto [sender, receiver] = make_handshake_channel();
-    KeyboardHookBackend& keyboard = platform.keyboard;
+    KeyboardHookBackend& keyboard = services.keyboard;
     // The thread body must be copyable while the sender may not be; the thread takes the sender
     // out at its start and owns it until it ends.
     auto sender_slot = std::make_shared<HandshakeSender>(std::move(sender));
     auto refusal = std::make_shared<std::string>();
-    Status started = platform.threads.start_detached(
+    Status started = services.threads.start_detached(
         std::string(HOOK_THREAD_NAME),
         [sender_slot, refusal, &keyboard, make_handler = std::move(make_handler)] {
             run_hook_thread(std::move(*sender_slot), keyboard, make_handler, refusal);
@@ -49,7 +50,7 @@ Status launch_keyboard_hook_thread(const Platform& platform, KeyHandlerFactory m
     if (!started) {
         return failure(std::string(HOOK_THREAD_START_FAILED) + started.error());
     }
-    switch (receiver.receive(platform.clock, HOOK_START_TIMEOUT)) {
+    switch (receiver.receive(services.clock, HOOK_START_TIMEOUT)) {
     case HandshakeReport::installed:
         return success();
     case HandshakeReport::refused:

@@ -6,15 +6,20 @@
 #include <optional>
 #include <string_view>
 
+#include "core/page_contract.h"
+
 namespace zentrivo {
+
+namespace overlay_key_member {
+using key_name = std::string_view;
+using boolean = bool;
+} // namespace overlay_key_member
 
 // The payload of `overlay-key`: one captured key with the modifiers held after it was counted.
 struct OverlayKeyPayload {
-    std::string_view key;
-    bool down = false;
-    bool ctrl = false;
-    bool alt = false;
-    bool shift = false;
+#define ZENTRIVO_OVERLAY_KEY_MEMBER(name, kind) overlay_key_member::kind name{};
+    ZENTRIVO_OVERLAY_KEY_MEMBERS(ZENTRIVO_OVERLAY_KEY_MEMBER)
+#undef ZENTRIVO_OVERLAY_KEY_MEMBER
 };
 
 // The `key` text of a virtual-key code the overlay captures, by code alone whatever the keyboard
@@ -30,6 +35,8 @@ public:
 
 private:
     void append(std::string_view part) noexcept;
+    void append_name(std::string_view name) noexcept;
+    void append_member(std::string_view name, std::string_view value) noexcept;
     void append_member(std::string_view name, bool value) noexcept;
 
     // The longest payload ("ArrowRight" with every flag false) takes 73 characters.

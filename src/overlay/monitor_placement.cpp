@@ -6,18 +6,18 @@
 
 namespace zentrivo {
 
-Status place_on_pointer_monitor(WindowShell& shell, std::string_view label) {
-    const Result<PointF> pointer = shell.cursor_position();
+Status place_on_pointer_monitor(Displays& displays, WindowShell& shell, std::string_view label) {
+    const Result<PointF> pointer = displays.cursor_position();
     if (!pointer) {
         return pointer.status();
     }
-    const Result<std::optional<Monitor>> under_pointer = shell.monitor_from_point(*pointer);
+    const Result<std::optional<Monitor>> under_pointer = displays.monitor_from_point(*pointer);
     if (!under_pointer) {
         return under_pointer.status();
     }
     // Asked every time, even when the pointer's monitor is known, so that a failing query is
     // reported the same way whichever monitor ends up chosen.
-    const Result<std::optional<Monitor>> primary = shell.primary_monitor();
+    const Result<std::optional<Monitor>> primary = displays.primary_monitor();
     if (!primary) {
         return primary.status();
     }
@@ -28,16 +28,18 @@ Status place_on_pointer_monitor(WindowShell& shell, std::string_view label) {
     return cover_monitor(shell, label, *chosen);
 }
 
-Status apply_placement_rule(AppHandle app, std::string_view label, bool follow_pointer_monitor) {
+Status apply_placement_rule(Displays& displays, WindowShell& shell,
+                            std::atomic<bool>& overlay_placed, std::string_view label,
+                            bool follow_pointer_monitor) {
     if (follow_pointer_monitor) {
-        return place_on_pointer_monitor(app.shell(), label);
+        return place_on_pointer_monitor(displays, shell, label);
     }
     // One exchange claims the first placement, so two openings can never both take it. A failed
     // first placement is not retried: the overlay then keeps whatever rectangle it has.
-    if (app.state().overlay_placed.exchange(true)) {
+    if (overlay_placed.exchange(true)) {
         return success();
     }
-    return place_on_pointer_monitor(app.shell(), label);
+    return place_on_pointer_monitor(displays, shell, label);
 }
 
 } // namespace zentrivo

@@ -43,8 +43,9 @@ const Monitor* neighbour(const std::vector<CentredMonitor>& sorted, std::int64_t
 
 } // namespace
 
-Status switch_overlay_monitor(WindowShell& shell, std::string_view window, std::int32_t direction) {
-    const Result<std::vector<Monitor>> monitors = shell.available_monitors();
+Status switch_overlay_monitor(Displays& displays, WindowShell& shell, std::string_view window,
+                              std::int32_t direction) {
+    const Result<std::vector<Monitor>> monitors = displays.available_monitors();
     if (!monitors) {
         return monitors.status();
     }

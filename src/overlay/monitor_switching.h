@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/displays.h"
 #include "platform/status.h"
 #include "platform/window_shell.h"
 
@@ -10,6 +11,7 @@ namespace zentrivo {
 
 // Moves the window to the neighbouring monitor by horizontal centre: negative `direction` to the
 // left, zero or positive to the right. At the outermost monitor nothing happens (no wrap-around).
-Status switch_overlay_monitor(WindowShell& shell, std::string_view window, std::int32_t direction);
+Status switch_overlay_monitor(Displays& displays, WindowShell& shell, std::string_view window,
+                              std::int32_t direction);
 
 } // namespace zentrivo

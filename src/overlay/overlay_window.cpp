@@ -1,10 +1,9 @@
 #include "overlay/overlay_window.h"
 
 #include "config/config.h"
-#include "core/event_names.h"
+#include "core/page_contract.h"
 #include "core/window_labels.h"
 #include "overlay/monitor_placement.h"
-#include "pointer/mouse_actions.h"
 
 namespace zentrivo {
 namespace {
@@ -35,8 +34,7 @@ Status style_and_show(WindowShell& shell) {
 
 } // namespace
 
-void prepare_overlay_window(AppHandle app) {
-    WindowShell& shell = app.shell();
+void prepare_overlay_window(WindowShell& shell) {
     if (!shell.has_window(OVERLAY)) {
         return;
     }
@@ -45,43 +43,38 @@ void prepare_overlay_window(AppHandle app) {
     (void)shell.hide(OVERLAY);
 }
 
-Status show_overlay(AppHandle app) {
-    WindowShell& shell = app.shell();
+Status show_overlay(const OverlayServices& overlay) {
+    WindowShell& shell = overlay.shell;
     if (!shell.has_window(OVERLAY)) {
         return overlay_window_missing();
     }
-    const Config config = load_config(app);
-    if (Status placed = apply_placement_rule(app, OVERLAY, config.follow_pointer_monitor);
+    const Config config = load_config(overlay.files);
+    if (Status placed = apply_placement_rule(overlay.displays, shell, overlay.overlay_placed,
+                                             OVERLAY, config.follow_pointer_monitor);
         !placed) {
         return placed;
     }
     if (Status shown = style_and_show(shell); !shown) {
         return shown;
     }
-    app.set_overlay_active(true);
+    overlay.overlay_active.set(true);
     return shell.emit(EVENT_OVERLAY_RESET, NULL_PAYLOAD);
 }
 
-Status hide_overlay(AppHandle app) {
+Status hide_overlay(WindowShell& shell, OverlayActiveFlag overlay_active) {
     // Cleared before anything can fail, so the hook stops capturing keys whatever happens next.
-    app.set_overlay_active(false);
-    WindowShell& shell = app.shell();
+    overlay_active.set(false);
     if (!shell.has_window(OVERLAY)) {
         return overlay_window_missing();
     }
     return shell.hide(OVERLAY);
 }
 
-Status cancel_overlay(AppHandle app) {
-    release_held_button(app);
-    return hide_overlay(app);
-}
-
-Status enter_free_cursor(AppHandle app) {
-    if (Status shown = show_overlay(app); !shown) {
+Status enter_free_cursor(const OverlayServices& overlay) {
+    if (Status shown = show_overlay(overlay); !shown) {
         return shown;
     }
-    return app.shell().emit(EVENT_ENTER_FREE_CURSOR, NULL_PAYLOAD);
+    return overlay.shell.emit(EVENT_ENTER_FREE_CURSOR, NULL_PAYLOAD);
 }
 
 } // namespace zentrivo

@@ -1,15 +1,31 @@
 #pragma once
 
-#include "core/app_handle.h"
+#include <atomic>
+
+#include "core/overlay_active_flag.h"
+#include "platform/displays.h"
+#include "platform/file_system.h"
 #include "platform/status.h"
+#include "platform/window_shell.h"
 
 namespace zentrivo {
 
-void prepare_overlay_window(AppHandle app);
-Status show_overlay(AppHandle app);
+// What opening the overlay uses: its window, the monitors and the pointer, the settings file
+// (whether the overlay follows the pointer's monitor is read afresh at each opening), the capture
+// flag, and the flag that says whether the overlay was ever placed on a monitor. Cheap to copy;
+// it owns none of them.
+struct OverlayServices {
+    WindowShell& shell;
+    Displays& displays;
+    FileSystem& files;
+    OverlayActiveFlag overlay_active;
+    std::atomic<bool>& overlay_placed;
+};
+
+void prepare_overlay_window(WindowShell& shell);
+Status show_overlay(const OverlayServices& overlay);
 // On the main thread, like every window operation; the keyboard hook posts it there.
-Status hide_overlay(AppHandle app);
-Status cancel_overlay(AppHandle app);
-Status enter_free_cursor(AppHandle app);
+Status hide_overlay(WindowShell& shell, OverlayActiveFlag overlay_active);
+Status enter_free_cursor(const OverlayServices& overlay);
 
 } // namespace zentrivo

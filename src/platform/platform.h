@@ -2,6 +2,8 @@
 
 #include "platform/application_host.h"
 #include "platform/clock.h"
+#include "platform/common/main_thread_mailbox.h"
+#include "platform/displays.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
 #include "platform/keyboard_hook.h"
@@ -27,6 +29,9 @@ struct Platform {
     FileSystem& files;
     ThreadLauncher& threads;
     ImageDecoder& images;
+    Displays& displays;
+    // The one way from the keyboard hook to the main thread; the window shell drains it.
+    MainThreadMailbox& mailbox;
 };
 
 } // namespace zentrivo

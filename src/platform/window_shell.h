@@ -1,14 +1,14 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
-#include <optional>
-#include <string>
 #include <string_view>
-#include <vector>
 
+#include "platform/common/main_thread_check.h"
+#include "platform/common/main_thread_mailbox.h"
 #include "platform/geometry.h"
+#include "platform/hook_request.h"
 #include "platform/image.h"
-#include "platform/main_thread_request.h"
 #include "platform/status.h"
 #include "platform/window_definition.h"
 
@@ -17,73 +17,156 @@ namespace zentrivo {
 // What a close handler decides for a user's request to close a window.
 enum class CloseDecision { allow, refuse };
 
-// The webview window shell: page windows found by label, monitor and pointer queries, the event
-// bus to the pages, the main thread's task queue and the exit request.
+// The webview window shell: page windows found by label, the event bus to the pages, the main
+// thread's task queue and the exit request.
 //
-// One thread rule: every method runs on the main thread (the thread that runs the shell's event
-// loop) and takes effect synchronously, except the three posting methods at the end, which are
-// what other threads use. Each shell checks the rule in Debug builds.
+// One thread rule: every method runs on the main thread (the thread that made the shell and runs
+// its event loop) and takes effect synchronously, except `post_to_main`, which is what other
+// threads use. The public methods check the rule (in Debug builds) and then call the platform's
+// `do_` method of the same name, so a platform implements only the work.
 // Operations on a label that names no window fail with the shell's own error text; callers that
 // need a specific text ("overlay window missing") check `has_window` first.
 class WindowShell {
 public:
     virtual ~WindowShell() = default;
 
-    virtual bool has_window(std::string_view label) = 0;
-    virtual Status create_window(const WindowDefinition& definition) = 0;
+    bool has_window(std::string_view label) {
+        main_thread_.require("has_window");
+        return do_has_window(label);
+    }
+    Status create_window(const WindowDefinition& definition) {
+        main_thread_.require("create_window");
+        return do_create_window(definition);
+    }
 
-    virtual Status show(std::string_view label) = 0;
-    virtual Status hide(std::string_view label) = 0;
-    virtual Status unminimize(std::string_view label) = 0;
-    virtual Status set_focus(std::string_view label) = 0;
-    virtual Status set_icon(std::string_view label, const Image& icon) = 0;
+    Status show(std::string_view label) {
+        main_thread_.require("show");
+        return do_show(label);
+    }
+    Status hide(std::string_view label) {
+        main_thread_.require("hide");
+        return do_hide(label);
+    }
+    Status unminimize(std::string_view label) {
+        main_thread_.require("unminimize");
+        return do_unminimize(label);
+    }
+    Status set_focus(std::string_view label) {
+        main_thread_.require("set_focus");
+        return do_set_focus(label);
+    }
+    Status set_icon(std::string_view label, const Image& icon) {
+        main_thread_.require("set_icon");
+        return do_set_icon(label, icon);
+    }
     // What the main thread last made of the window.
-    virtual Result<bool> is_visible(std::string_view label) = 0;
+    Result<bool> is_visible(std::string_view label) {
+        main_thread_.require("is_visible");
+        return do_is_visible(label);
+    }
 
     // Overlay styling: never take the focus, let the pointer through, stay above every
     // always-on-top window without activation, no show/hide animation.
-    virtual Status set_focusable(std::string_view label, bool focusable) = 0;
-    virtual Status set_ignore_cursor_events(std::string_view label, bool ignore) = 0;
-    virtual Status raise_topmost_without_activation(std::string_view label) = 0;
-    virtual Status disable_transitions(std::string_view label) = 0;
+    Status set_focusable(std::string_view label, bool focusable) {
+        main_thread_.require("set_focusable");
+        return do_set_focusable(label, focusable);
+    }
+    Status set_ignore_cursor_events(std::string_view label, bool ignore) {
+        main_thread_.require("set_ignore_cursor_events");
+        return do_set_ignore_cursor_events(label, ignore);
+    }
+    Status raise_topmost_without_activation(std::string_view label) {
+        main_thread_.require("raise_topmost_without_activation");
+        return do_raise_topmost_without_activation(label);
+    }
+    Status disable_transitions(std::string_view label) {
+        main_thread_.require("disable_transitions");
+        return do_disable_transitions(label);
+    }
 
     // Physical pixels. The size is the inner (client) size.
-    virtual Result<Point> outer_position(std::string_view label) = 0;
-    virtual Result<Size> inner_size(std::string_view label) = 0;
-    virtual Status set_position(std::string_view label, Point position) = 0;
-    virtual Status set_size(std::string_view label, Size size) = 0;
+    Result<Point> outer_position(std::string_view label) {
+        main_thread_.require("outer_position");
+        return do_outer_position(label);
+    }
+    Result<Size> inner_size(std::string_view label) {
+        main_thread_.require("inner_size");
+        return do_inner_size(label);
+    }
+    Status set_position(std::string_view label, Point position) {
+        main_thread_.require("set_position");
+        return do_set_position(label, position);
+    }
+    Status set_size(std::string_view label, Size size) {
+        main_thread_.require("set_size");
+        return do_set_size(label, size);
+    }
 
     // The handler is called on the main thread for every close request of that window.
-    virtual void set_close_handler(std::string_view label,
-                                   std::function<CloseDecision()> handler) = 0;
-
-    virtual Result<PointF> cursor_position() = 0;
-    // The monitor whose rectangle contains the point (coordinates truncated and saturated to
-    // 32 bits), never the nearest one.
-    virtual Result<std::optional<Monitor>> monitor_from_point(PointF point) = 0;
-    virtual Result<std::optional<Monitor>> primary_monitor() = 0;
-    virtual Result<std::vector<Monitor>> available_monitors() = 0;
+    void set_close_handler(std::string_view label, std::function<CloseDecision()> handler) {
+        main_thread_.require("set_close_handler");
+        do_set_close_handler(label, std::move(handler));
+    }
 
     // Broadcast an event to every page; `payload_json` is one serialised JSON value. Delivery
     // is asynchronous, in the order it was sent.
-    virtual Status emit(std::string_view event, std::string_view payload_json) = 0;
+    Status emit(std::string_view event, std::string_view payload_json) {
+        main_thread_.require("emit");
+        return do_emit(event, payload_json);
+    }
 
     // Asks the event loop to end with this status; the exit run events follow.
-    virtual void request_exit(int code) = 0;
+    void request_exit(int code) {
+        main_thread_.require("request_exit");
+        do_request_exit(code);
+    }
 
-    // The posting methods, callable from any thread.
+    // Any thread: runs the task on the main thread later, in posting order. The keyboard hook,
+    // which must not allocate, posts through the program's `MainThreadMailbox` instead.
+    void post_to_main(std::function<void()> task) { do_post_to_main(std::move(task)); }
 
-    // Runs the task on the main thread later, in posting order.
-    virtual void post_to_main(std::function<void()> task) = 0;
-    // `emit` from another thread without allocating or waiting, for the keyboard hook: the event
-    // is copied into a fixed-size queue and the main thread is woken once per burst. Events of
-    // one sender arrive in order, also with its requests. False when the event was dropped (the
-    // queue is full because the main thread fell behind, or the texts do not fit a record); the
-    // shell counts and reports each drop.
-    virtual bool post_event(std::string_view event, std::string_view payload_json) noexcept = 0;
-    // Runs the request on the main thread later, in order with the sender's events; nothing is
-    // allocated unless the queue is full, and the request is never lost.
-    virtual void post_request(const MainThreadRequest& request) noexcept = 0;
+protected:
+    // Made on the main thread.
+    WindowShell() = default;
+
+    // For a platform's own main-thread methods beyond this interface.
+    void require_main_thread(const char* operation) const { main_thread_.require(operation); }
+
+    virtual bool do_has_window(std::string_view label) = 0;
+    virtual Status do_create_window(const WindowDefinition& definition) = 0;
+    virtual Status do_show(std::string_view label) = 0;
+    virtual Status do_hide(std::string_view label) = 0;
+    virtual Status do_unminimize(std::string_view label) = 0;
+    virtual Status do_set_focus(std::string_view label) = 0;
+    virtual Status do_set_icon(std::string_view label, const Image& icon) = 0;
+    virtual Result<bool> do_is_visible(std::string_view label) = 0;
+    virtual Status do_set_focusable(std::string_view label, bool focusable) = 0;
+    virtual Status do_set_ignore_cursor_events(std::string_view label, bool ignore) = 0;
+    virtual Status do_raise_topmost_without_activation(std::string_view label) = 0;
+    virtual Status do_disable_transitions(std::string_view label) = 0;
+    virtual Result<Point> do_outer_position(std::string_view label) = 0;
+    virtual Result<Size> do_inner_size(std::string_view label) = 0;
+    virtual Status do_set_position(std::string_view label, Point position) = 0;
+    virtual Status do_set_size(std::string_view label, Size size) = 0;
+    virtual void do_set_close_handler(std::string_view label,
+                                      std::function<CloseDecision()> handler) = 0;
+    virtual Status do_emit(std::string_view event, std::string_view payload_json) = 0;
+    virtual void do_request_exit(int code) = 0;
+    virtual void do_post_to_main(std::function<void()> task) = 0;
+
+    // The mailbox's side of a platform. A platform wakes its main thread when the mailbox asks
+    // and calls `drain_mailbox` there; each event then reaches `deliver_posted_event` and each
+    // request `run_posted_request`, in posting order, and the count of dropped events
+    // `report_dropped_events`.
+    void drain_mailbox(MainThreadMailbox& mailbox);
+    // By default the event goes to the pages.
+    virtual void deliver_posted_event(std::string_view event, std::string_view payload_json);
+    // By default the program's action runs at once.
+    virtual void run_posted_request(MainThreadMailbox& mailbox, HookRequest request);
+    virtual void report_dropped_events(std::uint64_t dropped) = 0;
+
+private:
+    MainThreadCheck main_thread_;
 };
 
 } // namespace zentrivo

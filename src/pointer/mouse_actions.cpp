@@ -11,14 +11,9 @@ struct ActionName {
     MouseAction action;
 };
 
-constexpr std::array<ActionName, 6> ACTION_NAMES = {{
-    {"left", MouseAction::Left},
-    {"right", MouseAction::Right},
-    {"double", MouseAction::Double},
-    {"move", MouseAction::Move},
-    {"down", MouseAction::Down},
-    {"up", MouseAction::Up},
-}};
+#define ZENTRIVO_ACTION_NAME(action, name) ActionName{name, MouseAction::action},
+constexpr ActionName ACTION_NAMES[] = {ZENTRIVO_MOUSE_ACTIONS(ZENTRIVO_ACTION_NAME)};
+#undef ZENTRIVO_ACTION_NAME
 
 struct ButtonEvent {
     MouseButton button;
@@ -44,10 +39,10 @@ Status send_buttons(MouseInputSink& sink, std::span<const ButtonEvent> events_in
     return success();
 }
 
-Status press_and_hold(AppHandle app) {
-    Status pressed = app.mouse().press(MouseButton::left);
+Status press_and_hold(DragGuardedMouse mouse) {
+    Status pressed = mouse.sink.press(MouseButton::left);
     if (pressed) {
-        app.state().left_button_held.store(true);
+        mouse.left_button_held.store(true);
     }
     return pressed;
 }
@@ -55,13 +50,13 @@ Status press_and_hold(AppHandle app) {
 // Sends the release for a held press. Only the caller whose exchange saw `true` gets here, so a
 // press is released once however many threads ask. When the system refuses the release the
 // button is still down, so the flag is raised again and the next way out tries once more.
-Status release_if_held(AppHandle app) {
-    if (!app.state().left_button_held.exchange(false)) {
+Status release_if_held(DragGuardedMouse mouse) {
+    if (!mouse.left_button_held.exchange(false)) {
         return success();
     }
-    Status released = app.mouse().release(MouseButton::left);
+    Status released = mouse.sink.release(MouseButton::left);
     if (!released) {
-        app.state().left_button_held.store(true);
+        mouse.left_button_held.store(true);
     }
     return released;
 }
@@ -81,28 +76,28 @@ Result<MouseAction> parse_mouse_action(std::string_view text) {
     return failure("unknown mouse action");
 }
 
-Status perform_at_pointer(AppHandle app, MouseAction action) {
+Status perform_at_pointer(DragGuardedMouse mouse, MouseAction action) {
     switch (action) {
     case MouseAction::Left:
-        return send_buttons(app.mouse(), LEFT_CLICK);
+        return send_buttons(mouse.sink, LEFT_CLICK);
     case MouseAction::Right:
-        return send_buttons(app.mouse(), RIGHT_CLICK);
+        return send_buttons(mouse.sink, RIGHT_CLICK);
     case MouseAction::Double:
-        return send_buttons(app.mouse(), DOUBLE_CLICK);
+        return send_buttons(mouse.sink, DOUBLE_CLICK);
     case MouseAction::Move:
         // The preview has already put the pointer on the target.
         return success();
     case MouseAction::Down:
-        return press_and_hold(app);
+        return press_and_hold(mouse);
     case MouseAction::Up:
-        return release_if_held(app);
+        return release_if_held(mouse);
     }
     return success();
 }
 
-void release_held_button(AppHandle app) {
+void release_held_button(DragGuardedMouse mouse) {
     // Callers are on their way out (cancel, exit, emergency switch) and have nobody to tell.
-    (void)release_if_held(app);
+    (void)release_if_held(mouse);
 }
 
 } // namespace zentrivo

@@ -17,9 +17,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/app_handle.h"
 #include "app/commands/command_handler.h"
 #include "app/commands/command_table.h"
-#include "core/app_handle.h"
 #include "platform/sim/sim_platform.h"
 
 namespace {

@@ -6,7 +6,8 @@ import tempfile
 import unittest
 from pathlib import Path
 
-SCRIPT = Path(__file__).resolve().parents[2] / "scripts" / "check-layers.py"
+ROOT = Path(__file__).resolve().parents[2]
+SCRIPT = ROOT / "scripts" / "check-layers.py"
 
 LAYERS = """\
 platform  -                -
@@ -46,14 +47,25 @@ CASES = [
 ]
 
 
-def run_check(layers, changes):
+def run_check(layers, changes, tree=CLEAN):
     with tempfile.TemporaryDirectory() as root:
         src = Path(root) / "src"
-        for relative, text in {**CLEAN, **changes}.items():
+        for relative, text in {**tree, **changes}.items():
             (src / relative).parent.mkdir(parents=True, exist_ok=True)
             (src / relative).write_text(text)
         (src / "layers.txt").write_text(layers)
         return subprocess.run([sys.executable, str(SCRIPT), root], capture_output=True, text=True)
+
+
+# Edges the program's own layers.txt must refuse: the hook knows no settings (the shortcut is
+# registered from a record while settings are applied), and the overlay moves no pointer (the
+# actions around it are the program's wiring).
+REFUSED_BY_THE_PROGRAMS_LAYERS = [
+    ("hook/activation_shortcut.h", "config/config.h",
+     "hook may not include config/config.h (config is not below hook)"),
+    ("overlay/overlay_window.cpp", "pointer/mouse_actions.h",
+     "overlay may not include pointer/mouse_actions.h (pointer is not below overlay)"),
+]
 
 
 class CheckLayers(unittest.TestCase):
@@ -65,6 +77,14 @@ class CheckLayers(unittest.TestCase):
                 self.assertIn(report, result.stderr)
                 if status == 0:
                     self.assertEqual(result.stderr, "")
+
+    def test_the_programs_layers_refuse_the_edges_the_wiring_replaced(self):
+        layers = (ROOT / "src" / "layers.txt").read_text()
+        for owner, included, report in REFUSED_BY_THE_PROGRAMS_LAYERS:
+            with self.subTest(owner):
+                result = run_check(layers, {owner: f'#include "{included}"\n'}, tree={})
+                self.assertEqual(result.returncode, 1, result.stderr)
+                self.assertIn(report, result.stderr)
 
 
 if __name__ == "__main__":

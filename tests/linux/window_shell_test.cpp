@@ -31,12 +31,16 @@ report("ready", true);
 
 class WindowShellTest : public ::testing::Test {
 protected:
-    // A request the main thread runs: hides the window of that label, if there is one.
-    static void hide_window(const char* const& label) { (void)shell_->hide(label); }
-
     static void SetUpTestSuite() {
         ASSERT_TRUE(gtk_init_check(nullptr, nullptr));
-        shell_ = new GtkWindowShell();
+        mailbox_ = new MainThreadMailbox();
+        shell_ = new GtkWindowShell(*mailbox_);
+        // The program's answer to a posted hide, here: the window the test names is hidden.
+        mailbox_->set_request_handler([](HookRequest request) {
+            if (request == HookRequest::hide_overlay) {
+                (void)shell_->hide(hide_target_);
+            }
+        });
         reports_ = new nlohmann::json(nlohmann::json::object());
         ShellConfig config;
         config.serve_page_asset = [](std::string_view) {
@@ -85,7 +89,10 @@ protected:
     static bool has_report(const std::string& key) { return reports_->contains(key); }
     static const nlohmann::json& report(const std::string& key) { return (*reports_)[key]; }
 
+    static inline MainThreadMailbox* mailbox_ = nullptr;
     static inline GtkWindowShell* shell_ = nullptr;
+    // Set on the main thread before another thread posts a hide.
+    static inline const char* hide_target_ = nullptr;
     static inline nlohmann::json* reports_ = nullptr;
     static inline int exit_code_ = -1;
 };
@@ -148,9 +155,8 @@ TEST_F(WindowShellTest, WindowsAreFoundByLabelAndPlacedInPhysicalPixels) {
     EXPECT_EQ(shell_->is_visible("overlay").value(), true);
 
     // Another thread posts the hide; the main thread does it at its next turn.
-    std::thread([] {
-        shell_->post_request(MainThreadRequest::make(&hide_window, "overlay"));
-    }).join();
+    hide_target_ = "overlay";
+    std::thread([] { mailbox_->post_request(HookRequest::hide_overlay); }).join();
     EXPECT_TRUE(shell_->is_visible("overlay").value()) << "nothing happens off the main thread";
     EXPECT_TRUE(wait_for([] { return !shell_->is_visible("overlay").value(); }));
 }
@@ -160,7 +166,7 @@ TEST_F(WindowShellTest, EventsPostedFromAnotherThreadReachEveryPage) {
                          std::chrono::seconds(20)));
     std::thread([] {
         for (const char* payload : {"11", "12", "13"}) {
-            EXPECT_TRUE(shell_->post_event("ping", payload));
+            EXPECT_TRUE(mailbox_->post_event("ping", payload));
         }
     }).join();
     // Each page reports every ping; the last one it reports is the last one posted.
@@ -172,15 +178,16 @@ TEST_F(WindowShellTest, EventsPostedFromAnotherThreadReachEveryPage) {
 }
 
 TEST_F(WindowShellTest, MonitorsAndPointerComeFromTheServer) {
-    const auto monitors = shell_->available_monitors();
+    Displays& displays = *shell_;
+    const auto monitors = displays.available_monitors();
     ASSERT_TRUE(monitors.ok());
     ASSERT_EQ(monitors->size(), 1u);
     EXPECT_EQ((*monitors)[0].size, (Size{1920, 1080}));
-    EXPECT_TRUE(shell_->primary_monitor().value().has_value());
-    EXPECT_TRUE(shell_->monitor_from_point({100.7, 5.2}).value().has_value());
-    EXPECT_FALSE(shell_->monitor_from_point({1920.0, 5.0}).value().has_value());
-    EXPECT_FALSE(shell_->monitor_from_point({-1e12, 5.0}).value().has_value());
-    EXPECT_TRUE(shell_->cursor_position().ok());
+    EXPECT_TRUE(displays.primary_monitor().value().has_value());
+    EXPECT_TRUE(displays.monitor_from_point({100.7, 5.2}).value().has_value());
+    EXPECT_FALSE(displays.monitor_from_point({1920.0, 5.0}).value().has_value());
+    EXPECT_FALSE(displays.monitor_from_point({-1e12, 5.0}).value().has_value());
+    EXPECT_TRUE(displays.cursor_position().ok());
 }
 
 TEST_F(WindowShellTest, CloseRequestsAskTheHandler) {
@@ -212,10 +219,11 @@ TEST_F(WindowShellTest, CloseRequestsAskTheHandler) {
 // window (the settings window is, on request); run under ThreadSanitizer this shows any race.
 TEST_F(WindowShellTest, AnotherThreadMayPostHidesAndEventsWhileTheMainThreadRecreatesAWindow) {
     std::atomic<bool> done{false};
+    hide_target_ = "again";
     std::thread hook_thread([&done] {
         while (!done) {
-            shell_->post_request(MainThreadRequest::make(&hide_window, "again"));
-            (void)shell_->post_event("noise", "0");
+            mailbox_->post_request(HookRequest::hide_overlay);
+            (void)mailbox_->post_event("noise", "0");
             std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
     });

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/apply_config.h"
 #include "config_test_support.h"
 
 namespace zentrivo {

@@ -151,7 +151,7 @@ TEST(SaveSettings, StopsAtTheFailingStepAndKeepsWhatWasDone) {
         EXPECT_EQ(fresh.world().take_effects(), c.effects);
         EXPECT_EQ(fresh.sim.settings_file_content(), fresh.old_file);
         fresh.world().failures.clear();
-        EXPECT_EQ(load_config(fresh.sim.app), fresh.old_record);
+        EXPECT_EQ(load_config(fresh.sim.app.files()), fresh.old_record);
     }
 }
 
@@ -182,7 +182,7 @@ TEST(SaveSettings, AValidSaveAppliesStoresAndBroadcastsTheRecordInOrder) {
     EXPECT_EQ(s.world().take_effects(), expected);
     EXPECT_FALSE(s.sim.app.state().hook_activation.load());
     EXPECT_EQ(s.sim.settings_file_content(), config_file_text(s.new_record).value());
-    EXPECT_EQ(load_config(s.sim.app), s.new_record);
+    EXPECT_EQ(load_config(s.sim.app.files()), s.new_record);
 }
 
 TEST(SaveSettings, TheTapAndADisabledRecordLeaveNoCombinationRegistered) {
@@ -208,7 +208,7 @@ TEST(SaveSettings, TheTapAndADisabledRecordLeaveNoCombinationRegistered) {
         ASSERT_TRUE(apply_and_store_config(fresh.sim.app, record).ok());
         EXPECT_TRUE(fresh.world().registered_shortcuts.empty());
         EXPECT_EQ(fresh.sim.app.state().hook_activation.load(), c.hook_activation);
-        EXPECT_EQ(load_config(fresh.sim.app), record);
+        EXPECT_EQ(load_config(fresh.sim.app.files()), record);
     }
 }
 
@@ -229,13 +229,13 @@ TEST(SaveSettings, TheLegacyShortcutIsMigratedOnlyInItsExactSpelling) {
     s.sim.put_settings_file(config_file_text(s.old_record).value());
     s.world().take_effects();
 
-    Config migrated = load_config(s.sim.app);
+    Config migrated = load_config(s.sim.app.files());
     migrate_legacy_shortcut(s.sim.app, migrated);
 
     Config expected = s.old_record;
     expected.activation_shortcut = "LeftShift";
     EXPECT_EQ(migrated, expected);
-    EXPECT_EQ(load_config(s.sim.app), expected);
+    EXPECT_EQ(load_config(s.sim.app.files()), expected);
     EXPECT_TRUE(s.sim.app.state().hook_activation.load());
     EXPECT_TRUE(s.world().registered_shortcuts.empty());
     const auto effects = s.world().take_effects();
@@ -262,7 +262,7 @@ TEST(SaveSettings, AMigratedRecordThatCannotBeStoredIsStillUsed) {
     s.sim.put_settings_file(file);
     s.world().take_effects();
 
-    Config migrated = load_config(s.sim.app);
+    Config migrated = load_config(s.sim.app.files());
     migrate_legacy_shortcut(s.sim.app, migrated);
 
     EXPECT_EQ(migrated.activation_shortcut, "LeftShift");

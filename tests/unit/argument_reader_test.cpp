@@ -1,4 +1,4 @@
-#include "commands/argument_reader.h"
+#include "command_arguments/argument_reader.h"
 
 #include <gtest/gtest.h>
 

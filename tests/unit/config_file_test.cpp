@@ -103,7 +103,7 @@ TEST(SettingsFile, ReadsByTheRulesAndFallsBackToTheDefaultsAsAWhole) {
         if (c.content) {
             sim.put_settings_file(*c.content);
         }
-        EXPECT_EQ(load_config(sim.app), c.expected);
+        EXPECT_EQ(load_config(sim.app.files()), c.expected);
         // Loading never repairs or creates the file.
         EXPECT_EQ(sim.settings_file_content(), c.content.value_or("<missing>"));
     }
@@ -113,7 +113,7 @@ TEST(SettingsFile, LoadingGivesTheDefaultsWhenTheFolderIsUnknown) {
     SimApp sim;
     sim.put_settings_file(R"({"enabled": false})");
     sim.sim.world.failures["known_folder"] = 5;
-    EXPECT_EQ(load_config(sim.app), DEFAULTS);
+    EXPECT_EQ(load_config(sim.app.files()), DEFAULTS);
 }
 
 constexpr const char* DEFAULT_FILE = "{\n"
@@ -134,9 +134,9 @@ constexpr const char* DEFAULT_FILE = "{\n"
 
 TEST(SettingsFile, WritesTheDefaultsAsTheFifteenLineForm) {
     SimApp sim;
-    ASSERT_TRUE(write_config(sim.app, default_config()).ok());
+    ASSERT_TRUE(write_config(sim.app.files(), default_config()).ok());
     EXPECT_EQ(sim.settings_file_content(), DEFAULT_FILE);
-    EXPECT_EQ(load_config(sim.app), DEFAULTS);
+    EXPECT_EQ(load_config(sim.app.files()), DEFAULTS);
 }
 
 TEST(SettingsFile, WritesEveryValueInItsJsonFormAndReadsItBack) {
@@ -144,7 +144,7 @@ TEST(SettingsFile, WritesEveryValueInItsJsonFormAndReadsItBack) {
         false, "Ctrl+\"Q\"\\\t\xC3\xA9", 0.1 + 0.2, "#ABCDEF", "#00ff00", 4294967295u, 500, 30.0,
         1e21,  -2147483647 - 1,          true,      false,     false};
     SimApp sim;
-    ASSERT_TRUE(write_config(sim.app, record).ok());
+    ASSERT_TRUE(write_config(sim.app.files(), record).ok());
     EXPECT_EQ(sim.settings_file_content(),
               "{\n"
               "  \"enabled\": false,\n"
@@ -161,7 +161,7 @@ TEST(SettingsFile, WritesEveryValueInItsJsonFormAndReadsItBack) {
               "  \"follow_pointer_monitor\": false,\n"
               "  \"launch_at_startup\": false\n"
               "}");
-    EXPECT_EQ(load_config(sim.app), record);
+    EXPECT_EQ(load_config(sim.app.files()), record);
 }
 
 TEST(SettingsFile, CompactFormListsTheMembersInFieldOrder) {
@@ -189,7 +189,7 @@ TEST(SettingsFile, AFailedWriteReportsItsStepAndKeepsThePreviousFile) {
         SimApp sim;
         sim.put_settings_file(DEFAULT_FILE);
         sim.sim.world.failures[c.operation] = c.code;
-        const Status written = write_config(sim.app, DISABLED);
+        const Status written = write_config(sim.app.files(), DISABLED);
         ASSERT_FALSE(written.ok());
         EXPECT_EQ(written.error(), c.error);
         EXPECT_EQ(sim.settings_file_content(), DEFAULT_FILE);
@@ -200,7 +200,7 @@ TEST(SettingsFile, ARealFolderFailureCarriesTheSystemText) {
     SimApp sim;
     // A plain file where the settings folder belongs makes creating the folder fail for real.
     std::ofstream(sim.settings_file().parent_path()) << "in the way";
-    const Status written = write_config(sim.app, DEFAULTS);
+    const Status written = write_config(sim.app.files(), DEFAULTS);
     ASSERT_FALSE(written.ok());
     EXPECT_NE(written.error().find(" (os error "), std::string::npos) << written.error();
 }
@@ -218,7 +218,7 @@ TEST(SettingsFile, ARecordWithoutAJsonFormIsNotWritten) {
         SCOPED_TRACE(error);
         SimApp sim;
         sim.put_settings_file(DEFAULT_FILE);
-        const Status written = write_config(sim.app, record);
+        const Status written = write_config(sim.app.files(), record);
         ASSERT_FALSE(written.ok());
         EXPECT_EQ(written.error(), error);
         EXPECT_EQ(sim.settings_file_content(), DEFAULT_FILE);
@@ -228,14 +228,14 @@ TEST(SettingsFile, ARecordWithoutAJsonFormIsNotWritten) {
 TEST(SettingsFile, ReplacingTheFileLeavesNoTemporaryFileBehind) {
     SimApp sim;
     sim.put_settings_file("old content");
-    ASSERT_TRUE(write_config(sim.app, DISABLED).ok());
+    ASSERT_TRUE(write_config(sim.app.files(), DISABLED).ok());
     std::size_t entries = 0;
     for ([[maybe_unused]] const auto& entry :
          std::filesystem::directory_iterator(sim.settings_file().parent_path())) {
         ++entries;
     }
     EXPECT_EQ(entries, 1u);
-    EXPECT_EQ(load_config(sim.app), DISABLED);
+    EXPECT_EQ(load_config(sim.app.files()), DISABLED);
 }
 
 } // namespace

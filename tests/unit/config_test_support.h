@@ -7,9 +7,9 @@
 #include <sstream>
 #include <string>
 
+#include "app/app_handle.h"
 #include "config/config.h"
 #include "config/config_writer.h"
-#include "core/app_handle.h"
 #include "platform/sim/sim_platform.h"
 
 namespace zentrivo {

@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "app/grid_preview.h"
 #include "overlay/grid_geometry.h"
-#include "overlay/grid_preview.h"
 #include "unit/pointer_overlay_fixture.h"
 
 namespace zentrivo {

@@ -9,9 +9,9 @@
 #include <string>
 #include <vector>
 
-#include "app/embedded_config.h"
-#include "app/hook_app_handle.h"
+#include "app/hook_requests.h"
 #include "app/hook_thread.h"
+#include "app/window_definitions.h"
 #include "hook/hook_key_handler.h"
 #include "hook/hook_thread_launch.h"
 #include "hook/virtual_keys.h"
@@ -35,6 +35,7 @@ std::filesystem::path unused_appdata_folder() {
 struct HookWorld {
     HookWorld() : sim(unused_appdata_folder()) {}
 
+    HookThreadServices hook_services() { return {sim.threads, sim.clock, sim.keyboard}; }
     KeyHandlerFactory recording_handler() {
         return [this] { return std::make_unique<HookKeyHandler>(flags, sim.clock, actions); };
     }
@@ -47,9 +48,18 @@ struct HookWorld {
         return sim.world.now_ms;
     }
 
+    // The program's context over this world, for the tests that start the program's own hook.
+    AppContext& program_context() {
+        if (!program) {
+            program = std::make_unique<AppContext>(sim.services());
+        }
+        return *program;
+    }
+
     sim::SimPlatform sim;
     AppState flags;
     RecordingHookActions actions{flags};
+    std::unique_ptr<AppContext> program;
 };
 
 // Hook threads are detached and some never end, so every world a test starts one in is kept
@@ -63,7 +73,7 @@ HookWorld& lasting_hook_world() {
 TEST(HookThread, InstallsReportsAndFeedsEveryKeyEventToTheProcessingWithTheClockTime) {
     HookWorld& world = lasting_hook_world();
     world.flags.hook_activation = true;
-    ASSERT_TRUE(launch_keyboard_hook_thread(world.sim.services(), world.recording_handler()).ok());
+    ASSERT_TRUE(launch_keyboard_hook_thread(world.hook_services(), world.recording_handler()).ok());
     EXPECT_EQ(world.now(), 0);
 
     world.set_now(1000);
@@ -87,7 +97,7 @@ TEST(HookThread, RefusedInstallationIsReportedAsSoonAsTheThreadSaysSo) {
     HookWorld& world = lasting_hook_world();
     world.sim.world.failures["hook_install"] = 5;
     const Status started =
-        launch_keyboard_hook_thread(world.sim.services(), world.recording_handler());
+        launch_keyboard_hook_thread(world.hook_services(), world.recording_handler());
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error(), "Unable to install the Windows keyboard hook");
     EXPECT_EQ(world.now(), 0);
@@ -97,7 +107,7 @@ TEST(HookThread, SilentThreadTimesOutAfterTwoSecondsOfVirtualTime) {
     HookWorld& world = lasting_hook_world();
     world.sim.world.hook_silent = true;
     const Status started =
-        launch_keyboard_hook_thread(world.sim.services(), world.recording_handler());
+        launch_keyboard_hook_thread(world.hook_services(), world.recording_handler());
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error(), "Timed out while starting the Windows keyboard hook");
     EXPECT_EQ(world.now(), 2000);
@@ -105,8 +115,8 @@ TEST(HookThread, SilentThreadTimesOutAfterTwoSecondsOfVirtualTime) {
 
 TEST(HookThread, ThreadThatEndsWithoutReportingTimesOutAtOnce) {
     HookWorld& world = lasting_hook_world();
-    const Status started =
-        launch_keyboard_hook_thread(world.sim.services(), []() -> std::unique_ptr<KeyEventHandler> {
+    const Status started = launch_keyboard_hook_thread(
+        world.hook_services(), []() -> std::unique_ptr<KeyEventHandler> {
             throw std::runtime_error("the hook thread gives up");
         });
     ASSERT_FALSE(started.ok());
@@ -118,29 +128,26 @@ TEST(HookThread, ThreadThatCannotStartGivesTheSystemText) {
     HookWorld& world = lasting_hook_world();
     world.sim.world.failures["hook_thread_start"] = 8;
     const Status started =
-        launch_keyboard_hook_thread(world.sim.services(), world.recording_handler());
+        launch_keyboard_hook_thread(world.hook_services(), world.recording_handler());
     ASSERT_FALSE(started.ok());
     EXPECT_EQ(started.error(), "Unable to start keyboard hook thread: Not enough memory resources "
                                "are available to process this command. (os error 8)");
     EXPECT_FALSE(world.sim.keyboard.installed());
 }
 
-// The only test that fills the process's `hook_app_handle`; its world is kept for the whole run.
 TEST(StartKeyboardHook, RunsTheProgramsKeyProcessingOnTheHookThread) {
-    struct ProgramWorld {
-        HookWorld hook;
-        AppContext context{hook.sim.services()};
-    };
-    static auto* program = new ProgramWorld();
-    sim::SimPlatform& sim = program->hook.sim;
+    HookWorld& world = lasting_hook_world();
+    sim::SimPlatform& sim = world.sim;
+    AppContext& context = world.program_context();
     ASSERT_TRUE(sim.shell.create_window(overlay_window_definition()).ok());
-    const AppHandle app(program->context);
+    const AppHandle app(context);
     app.state().hook_activation = true;
+    connect_hook_requests(app);
     ASSERT_TRUE(start_keyboard_hook(app).ok());
     (void)sim.world.take_effects();
 
     EXPECT_EQ(sim.keyboard.deliver(KeyMessage::press, vk::left_shift), KeyDecision::pass);
-    program->hook.set_now(100);
+    world.set_now(100);
     EXPECT_EQ(sim.keyboard.deliver(KeyMessage::release, vk::left_shift), KeyDecision::pass);
     sim.world.run_main_tasks();
     EXPECT_TRUE(app.state().overlay_active);
@@ -160,18 +167,6 @@ TEST(StartKeyboardHook, RunsTheProgramsKeyProcessingOnTheHookThread) {
     EXPECT_FALSE(app.state().overlay_active);
     sim.world.run_main_tasks();
     EXPECT_FALSE(sim.world.windows.at("overlay").visible);
-}
-
-TEST(HookAppHandleSlot, KeepsTheFirstHandleForGood) {
-    sim::SimPlatform sim(unused_appdata_folder());
-    AppContext first(sim.services());
-    AppContext second(sim.services());
-    HookAppHandleSlot slot;
-    EXPECT_FALSE(slot.get().has_value());
-    EXPECT_TRUE(slot.fill_once(AppHandle(first)));
-    EXPECT_FALSE(slot.fill_once(AppHandle(second)));
-    ASSERT_TRUE(slot.get().has_value());
-    EXPECT_EQ(&slot.get()->state(), &first.state);
 }
 
 } // namespace

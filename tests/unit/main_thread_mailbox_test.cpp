@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "platform/common/main_thread_mailbox.h"
@@ -15,30 +17,36 @@ class MailboxTest : public ::testing::Test, public MainThreadMailbox::Receiver {
 protected:
     void deliver_event(std::string_view event, std::string_view payload_json) override {
         received.push_back(std::string(event) + " " + std::string(payload_json));
+        if (while_draining) {
+            std::exchange(while_draining, nullptr)();
+        }
     }
-    void run_request(const MainThreadRequest& request) override { request.run(); }
+    // Passes each request on to the program's handler, as a shell does.
+    void run_request(HookRequest request) override { mailbox.run(request); }
 
-    static void note_request(const int& number) {
-        current->received.push_back("request " + std::to_string(number));
+    void SetUp() override {
+        mailbox.set_wake_up([](void* self) noexcept { ++static_cast<MailboxTest*>(self)->wakes; },
+                            this);
+        mailbox.set_request_handler([this](HookRequest request) {
+            received.push_back("request " + std::to_string(static_cast<int>(request)));
+        });
     }
-
-    void SetUp() override { current = this; }
 
     std::atomic<int> wakes{0};
-    MainThreadMailbox mailbox{[](void* self) noexcept { ++static_cast<MailboxTest*>(self)->wakes; },
-                              this};
+    MainThreadMailbox mailbox;
     std::vector<std::string> received;
-    static inline MailboxTest* current = nullptr;
+    // Runs once, at the next delivered event: what another thread posts in the middle of a drain.
+    std::function<void()> while_draining;
 };
 
 TEST_F(MailboxTest, EventsAndRequestsArriveInPostingOrderWithOneWakeUpPerBurst) {
     EXPECT_TRUE(mailbox.post_event("overlay-key", R"({"key":"A"})"));
-    EXPECT_TRUE(mailbox.post_request(MainThreadRequest::make(&note_request, 7)));
+    mailbox.post_request(HookRequest::send_back);
     EXPECT_TRUE(mailbox.post_event("overlay-control", R"("back")"));
     EXPECT_EQ(wakes, 1);
 
     EXPECT_EQ(mailbox.drain(*this), 0u);
-    EXPECT_EQ(received, (std::vector<std::string>{R"(overlay-key {"key":"A"})", "request 7",
+    EXPECT_EQ(received, (std::vector<std::string>{R"(overlay-key {"key":"A"})", "request 2",
                                                   R"(overlay-control "back")"}));
 
     // After a drain the next record asks for a wake-up of its own.
@@ -46,25 +54,51 @@ TEST_F(MailboxTest, EventsAndRequestsArriveInPostingOrderWithOneWakeUpPerBurst) 
     EXPECT_EQ(wakes, 2);
 }
 
-TEST_F(MailboxTest, AFullQueueDropsAndCountsEventsAndRefusesRequestsWithoutGrowing) {
+TEST_F(MailboxTest, AFullQueueDropsAndCountsEventsAndKeepsRequestsInOrderBehindIt) {
     for (std::size_t i = 0; i < MainThreadMailbox::CAPACITY; ++i) {
         ASSERT_TRUE(mailbox.post_event("overlay-key", std::to_string(i)));
     }
     EXPECT_FALSE(mailbox.post_event("overlay-key", "lost"));
-    EXPECT_FALSE(mailbox.post_request(MainThreadRequest::make(&note_request, 1)))
-        << "the caller must hand a refused request over another way";
-    EXPECT_EQ(mailbox.dropped_events(), 1u);
+    mailbox.post_request(HookRequest::hide_overlay);
+    EXPECT_FALSE(mailbox.post_event("overlay-key", "behind a waiting request"))
+        << "nothing overtakes a request that waits";
+    mailbox.post_request(HookRequest::show_overlay);
+    EXPECT_EQ(mailbox.dropped_events(), 2u);
 
-    EXPECT_EQ(mailbox.drain(*this), 1u) << "the drain reports the drop once";
-    ASSERT_EQ(received.size(), MainThreadMailbox::CAPACITY);
+    // The drain frees room in the queue before it reaches the waiting requests: an event posted
+    // then must not overtake them either.
+    while_draining = [this] {
+        EXPECT_FALSE(mailbox.post_event("overlay-key", "while the requests wait"));
+    };
+    EXPECT_EQ(mailbox.drain(*this), 3u) << "the drain reports the drops once";
+    ASSERT_EQ(received.size(), MainThreadMailbox::CAPACITY + 2);
     EXPECT_EQ(received.front(), "overlay-key 0");
-    EXPECT_EQ(received.back(), "overlay-key " + std::to_string(MainThreadMailbox::CAPACITY - 1));
+    EXPECT_EQ(received[MainThreadMailbox::CAPACITY - 1],
+              "overlay-key " + std::to_string(MainThreadMailbox::CAPACITY - 1));
+    EXPECT_EQ(received[MainThreadMailbox::CAPACITY], "request 1") << "the hide, then the show";
+    EXPECT_EQ(received.back(), "request 0");
 
-    // Room again once the main thread has caught up.
+    // Room again once the main thread has caught up, and the queue is used again.
     received.clear();
     EXPECT_TRUE(mailbox.post_event("overlay-key", "again"));
+    mailbox.post_request(HookRequest::send_back);
     EXPECT_EQ(mailbox.drain(*this), 0u);
-    EXPECT_EQ(received, (std::vector<std::string>{"overlay-key again"}));
+    EXPECT_EQ(received, (std::vector<std::string>{"overlay-key again", "request 2"}));
+}
+
+TEST_F(MailboxTest, RequestsPostedBeforeTheWakeUpIsSetWaitForTheFirstDrain) {
+    MainThreadMailbox early;
+    early.post_request(HookRequest::hide_overlay);
+    std::vector<HookRequest> ran;
+    early.set_request_handler([&](HookRequest request) { ran.push_back(request); });
+    struct Runner final : MainThreadMailbox::Receiver {
+        explicit Runner(MainThreadMailbox& drained) : target(drained) {}
+        void deliver_event(std::string_view, std::string_view) override {}
+        void run_request(HookRequest request) override { target.run(request); }
+        MainThreadMailbox& target;
+    } runner(early);
+    (void)early.drain(runner);
+    EXPECT_EQ(ran, (std::vector<HookRequest>{HookRequest::hide_overlay}));
 }
 
 TEST_F(MailboxTest, TextsThatDoNotFitARecordAreDroppedWhole) {

@@ -82,7 +82,7 @@ TEST_F(MonitorSelection, CoversTheFullRectangleOfTheMonitorUnderThePointer) {
         SCOPED_TRACE(::testing::Message() << c.pointer.x << ", " << c.pointer.y);
         put_pointer(c.pointer.x, c.pointer.y);
         put_overlay({7, 7, 7, 7});
-        ASSERT_TRUE(place_on_pointer_monitor(shell(), "overlay").ok());
+        ASSERT_TRUE(place_on_pointer_monitor(displays(), shell(), "overlay").ok());
         EXPECT_EQ(overlay_rect(), c.expected);
         EXPECT_EQ(summary(), (std::vector<std::string>{"overlay position", "overlay size"}));
     }
@@ -90,18 +90,18 @@ TEST_F(MonitorSelection, CoversTheFullRectangleOfTheMonitorUnderThePointer) {
 
 TEST_F(MonitorSelection, IgnoresTheWorkAreaSoTheTaskbarIsCovered) {
     ASSERT_EQ(world().monitors[0].work_area_size.height, 1040u);
-    ASSERT_TRUE(place_on_pointer_monitor(shell(), "overlay").ok());
+    ASSERT_TRUE(place_on_pointer_monitor(displays(), shell(), "overlay").ok());
     EXPECT_EQ(overlay_rect(), (Rect{0, 0, 1920, 1080}));
 }
 
 TEST_F(MonitorSelection, AsksForThePrimaryMonitorEveryTimeAndReportsItsFailure) {
-    ASSERT_TRUE(place_on_pointer_monitor(shell(), "overlay").ok());
+    ASSERT_TRUE(place_on_pointer_monitor(displays(), shell(), "overlay").ok());
     EXPECT_EQ(shell().queries, (std::vector<std::string>{"cursor_position", "monitor_from_point",
                                                          "primary_monitor"}));
     (void)effects();
     put_overlay({7, 7, 7, 7});
     shell().failing_queries["primary_monitor"] = "no answer from the display driver";
-    EXPECT_EQ(place_on_pointer_monitor(shell(), "overlay").error(),
+    EXPECT_EQ(place_on_pointer_monitor(displays(), shell(), "overlay").error(),
               "no answer from the display driver");
     EXPECT_EQ(overlay_rect(), (Rect{7, 7, 7, 7}));
     EXPECT_TRUE(effects().empty());
@@ -111,7 +111,8 @@ TEST_F(MonitorSelection, StopsAtTheFirstFailingQuery) {
     for (const std::string failing : {"cursor_position", "monitor_from_point"}) {
         shell().queries.clear();
         shell().failing_queries = {{failing, failing + " refused"}};
-        EXPECT_EQ(place_on_pointer_monitor(shell(), "overlay").error(), failing + " refused");
+        EXPECT_EQ(place_on_pointer_monitor(displays(), shell(), "overlay").error(),
+                  failing + " refused");
         EXPECT_EQ(shell().queries.back(), failing);
     }
     EXPECT_TRUE(effects().empty());
@@ -120,11 +121,11 @@ TEST_F(MonitorSelection, StopsAtTheFirstFailingQuery) {
 TEST_F(MonitorSelection, WithoutAnyMonitorNothingMoves) {
     set_monitors({}, std::nullopt);
     put_overlay({7, 7, 7, 7});
-    EXPECT_EQ(place_on_pointer_monitor(shell(), "overlay").error(),
+    EXPECT_EQ(place_on_pointer_monitor(displays(), shell(), "overlay").error(),
               "asset not found: No monitor available");
     set_monitors({monitor_of(PRIMARY)}, std::nullopt);
     put_pointer(-50, -50);
-    EXPECT_EQ(place_on_pointer_monitor(shell(), "overlay").error(),
+    EXPECT_EQ(place_on_pointer_monitor(displays(), shell(), "overlay").error(),
               "asset not found: No monitor available");
     EXPECT_EQ(overlay_rect(), (Rect{7, 7, 7, 7}));
     EXPECT_TRUE(effects().empty());
@@ -135,12 +136,12 @@ TEST_F(MonitorSelection, AFailedMoveKeepsTheSizeAndAFailedResizeKeepsTheMove) {
     put_pointer(-100, 0);
     put_overlay(PRIMARY);
     world().failures["window_position"] = 1400;
-    EXPECT_EQ(place_on_pointer_monitor(shell(), "overlay").error(),
+    EXPECT_EQ(place_on_pointer_monitor(displays(), shell(), "overlay").error(),
               "Invalid window handle. (os error 1400)");
     EXPECT_EQ(overlay_rect(), PRIMARY);
 
     world().failures = {{"window_size", 1400}};
-    EXPECT_EQ(place_on_pointer_monitor(shell(), "overlay").error(),
+    EXPECT_EQ(place_on_pointer_monitor(displays(), shell(), "overlay").error(),
               "Invalid window handle. (os error 1400)");
     EXPECT_EQ(overlay_rect(), (Rect{-2560, -360, 1920, 1080}));
 }
@@ -148,10 +149,14 @@ TEST_F(MonitorSelection, AFailedMoveKeepsTheSizeAndAFailedResizeKeepsTheMove) {
 TEST_F(MonitorSelection, FollowingThePointerPlacesAtEveryOpening) {
     set_monitors({monitor_of(PRIMARY), monitor_of(LEFT_OF_PRIMARY)});
     put_pointer(-100, 0);
-    ASSERT_TRUE(apply_placement_rule(app, "overlay", true).ok());
+    ASSERT_TRUE(
+        apply_placement_rule(displays(), app.shell(), app.state().overlay_placed, "overlay", true)
+            .ok());
     EXPECT_EQ(overlay_rect(), LEFT_OF_PRIMARY);
     put_pointer(100, 0);
-    ASSERT_TRUE(apply_placement_rule(app, "overlay", true).ok());
+    ASSERT_TRUE(
+        apply_placement_rule(displays(), app.shell(), app.state().overlay_placed, "overlay", true)
+            .ok());
     EXPECT_EQ(overlay_rect(), PRIMARY);
     EXPECT_FALSE(flags().overlay_placed);
 }
@@ -159,23 +164,31 @@ TEST_F(MonitorSelection, FollowingThePointerPlacesAtEveryOpening) {
 TEST_F(MonitorSelection, NotFollowingPlacesOnlyAtTheFirstOpening) {
     set_monitors({monitor_of(PRIMARY), monitor_of(LEFT_OF_PRIMARY)});
     put_pointer(-100, 0);
-    ASSERT_TRUE(apply_placement_rule(app, "overlay", false).ok());
+    ASSERT_TRUE(
+        apply_placement_rule(displays(), app.shell(), app.state().overlay_placed, "overlay", false)
+            .ok());
     EXPECT_EQ(overlay_rect(), LEFT_OF_PRIMARY);
     EXPECT_TRUE(flags().overlay_placed);
     (void)effects();
     put_pointer(100, 0);
-    ASSERT_TRUE(apply_placement_rule(app, "overlay", false).ok());
+    ASSERT_TRUE(
+        apply_placement_rule(displays(), app.shell(), app.state().overlay_placed, "overlay", false)
+            .ok());
     EXPECT_EQ(overlay_rect(), LEFT_OF_PRIMARY);
     EXPECT_TRUE(effects().empty());
 }
 
 TEST_F(MonitorSelection, AFailedFirstPlacementIsNotRetried) {
     set_monitors({}, std::nullopt);
-    EXPECT_EQ(apply_placement_rule(app, "overlay", false).error(),
-              "asset not found: No monitor available");
+    EXPECT_EQ(
+        apply_placement_rule(displays(), app.shell(), app.state().overlay_placed, "overlay", false)
+            .error(),
+        "asset not found: No monitor available");
     EXPECT_TRUE(flags().overlay_placed);
     set_monitors({monitor_of(PRIMARY)});
-    EXPECT_TRUE(apply_placement_rule(app, "overlay", false).ok());
+    EXPECT_TRUE(
+        apply_placement_rule(displays(), app.shell(), app.state().overlay_placed, "overlay", false)
+            .ok());
     EXPECT_TRUE(effects().empty());
 }
 
@@ -183,7 +196,10 @@ TEST_F(MonitorSelection, AFailedFirstPlacementIsNotRetried) {
 // posted there and meet the claim one after the other.
 TEST_F(MonitorSelection, TwoOpeningsPostedFromTwoThreadsClaimTheFirstPlacementOnce) {
     const auto open = [this] {
-        shell().post_to_main([this] { (void)apply_placement_rule(app, "overlay", false); });
+        shell().post_to_main([this] {
+            (void)apply_placement_rule(displays(), app.shell(), app.state().overlay_placed,
+                                       "overlay", false);
+        });
     };
     std::thread first(open);
     std::thread second(open);
@@ -224,7 +240,7 @@ TEST_F(MonitorSelection, SwitchesToTheNearestCentreOnEachSideWithoutWrapping) {
     for (const Switch& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.from << " direction " << c.direction);
         put_overlay(c.from);
-        ASSERT_TRUE(switch_overlay_monitor(shell(), "overlay", c.direction).ok());
+        ASSERT_TRUE(switch_overlay_monitor(displays(), shell(), "overlay", c.direction).ok());
         EXPECT_EQ(overlay_rect(), c.expected);
         const auto done = summary();
         if (c.expected == c.from) {
@@ -241,27 +257,27 @@ TEST_F(MonitorSelection, MonitorsWithEqualCentresAreNeverNeighbours) {
     set_monitors({monitor_of(PRIMARY), monitor_of(ABOVE_PRIMARY), monitor_of(right)});
     for (const std::int32_t direction : {-1, 1}) {
         put_overlay(PRIMARY);
-        ASSERT_TRUE(switch_overlay_monitor(shell(), "overlay", direction).ok());
+        ASSERT_TRUE(switch_overlay_monitor(displays(), shell(), "overlay", direction).ok());
         EXPECT_EQ(overlay_rect(), direction < 0 ? PRIMARY : right);
         put_overlay(ABOVE_PRIMARY);
-        ASSERT_TRUE(switch_overlay_monitor(shell(), "overlay", -1).ok());
+        ASSERT_TRUE(switch_overlay_monitor(displays(), shell(), "overlay", -1).ok());
         EXPECT_EQ(overlay_rect(), ABOVE_PRIMARY);
     }
     // Going left from the right monitor, the stacked pair ties; the later one in enumeration
     // order is the last whose centre is smaller.
     put_overlay(right);
-    ASSERT_TRUE(switch_overlay_monitor(shell(), "overlay", -1).ok());
+    ASSERT_TRUE(switch_overlay_monitor(displays(), shell(), "overlay", -1).ok());
     EXPECT_EQ(overlay_rect(), ABOVE_PRIMARY);
     set_monitors({monitor_of(ABOVE_PRIMARY), monitor_of(PRIMARY), monitor_of(right)}, 1);
     put_overlay(right);
-    ASSERT_TRUE(switch_overlay_monitor(shell(), "overlay", -1).ok());
+    ASSERT_TRUE(switch_overlay_monitor(displays(), shell(), "overlay", -1).ok());
     EXPECT_EQ(overlay_rect(), PRIMARY);
 }
 
 TEST_F(MonitorSelection, WithOneMonitorSwitchingChangesNothing) {
     put_overlay(PRIMARY);
     for (const std::int32_t direction : {-1, 0, 1}) {
-        ASSERT_TRUE(switch_overlay_monitor(shell(), "overlay", direction).ok());
+        ASSERT_TRUE(switch_overlay_monitor(displays(), shell(), "overlay", direction).ok());
     }
     EXPECT_EQ(overlay_rect(), PRIMARY);
     EXPECT_TRUE(effects().empty());
@@ -274,7 +290,8 @@ TEST_F(MonitorSelection, SwitchingReportsEachFailureAndKeepsWhatWasDone) {
     for (const std::string failing : {"available_monitors", "outer_position", "inner_size"}) {
         shell().queries.clear();
         shell().failing_queries = {{failing, failing + " refused"}};
-        EXPECT_EQ(switch_overlay_monitor(shell(), "overlay", 1).error(), failing + " refused");
+        EXPECT_EQ(switch_overlay_monitor(displays(), shell(), "overlay", 1).error(),
+                  failing + " refused");
         EXPECT_EQ(shell().queries.back(), failing);
     }
     EXPECT_EQ(shell().queries,
@@ -282,11 +299,11 @@ TEST_F(MonitorSelection, SwitchingReportsEachFailureAndKeepsWhatWasDone) {
     shell().failing_queries.clear();
 
     world().failures = {{"window_position", 1400}};
-    EXPECT_EQ(switch_overlay_monitor(shell(), "overlay", 1).error(),
+    EXPECT_EQ(switch_overlay_monitor(displays(), shell(), "overlay", 1).error(),
               "Invalid window handle. (os error 1400)");
     EXPECT_EQ(overlay_rect(), PRIMARY);
     world().failures = {{"window_size", 1400}};
-    EXPECT_EQ(switch_overlay_monitor(shell(), "overlay", 1).error(),
+    EXPECT_EQ(switch_overlay_monitor(displays(), shell(), "overlay", 1).error(),
               "Invalid window handle. (os error 1400)");
     EXPECT_EQ(overlay_rect(), (Rect{1920, 0, 1920, 1080}));
 }

@@ -111,7 +111,7 @@ TEST_F(MouseActions, EachActionSendsItsEventsInOrder) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.action));
-        ASSERT_TRUE(perform_at_pointer(app, c.action).ok());
+        ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), c.action).ok());
         EXPECT_EQ(inputs(), c.expected);
         EXPECT_FALSE(flags().left_button_held);
         EXPECT_FALSE(world().left_button_down);
@@ -122,7 +122,7 @@ TEST_F(MouseActions, ARefusedPressIsNeverFollowedByItsRelease) {
     world().failures["send_input"] = 5;
     for (const MouseAction action :
          {MouseAction::Left, MouseAction::Right, MouseAction::Double, MouseAction::Down}) {
-        const Status performed = perform_at_pointer(app, action);
+        const Status performed = perform_at_pointer(app.drag_guarded_mouse(), action);
         ASSERT_FALSE(performed.ok());
         EXPECT_EQ(performed.error(), "SendInput failed: Access is denied. (os error 5)");
     }
@@ -132,46 +132,46 @@ TEST_F(MouseActions, ARefusedPressIsNeverFollowedByItsRelease) {
 
 // The drag guard: whichever way the drag ends, exactly one release follows each press.
 TEST_F(MouseActions, DownThenUpSendsOnePressAndOneRelease) {
-    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+    ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Down).ok());
     EXPECT_TRUE(flags().left_button_held);
     EXPECT_TRUE(world().left_button_down);
-    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Up).ok());
-    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Up).ok());
-    release_held_button(app);
+    ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Up).ok());
+    ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Up).ok());
+    release_held_button(app.drag_guarded_mouse());
     EXPECT_EQ(inputs(), (Inputs{{LEFT_DOWN, 0, 0, 0}, {LEFT_UP, 0, 0, 0}}));
     EXPECT_FALSE(flags().left_button_held);
     EXPECT_FALSE(world().left_button_down);
 }
 
 TEST_F(MouseActions, TheGuardReleasesOnceAndALaterUpSendsNothing) {
-    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
-    release_held_button(app);
-    release_held_button(app);
-    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Up).ok());
+    ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Down).ok());
+    release_held_button(app.drag_guarded_mouse());
+    release_held_button(app.drag_guarded_mouse());
+    ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Up).ok());
     EXPECT_EQ(inputs(), (Inputs{{LEFT_DOWN, 0, 0, 0}, {LEFT_UP, 0, 0, 0}}));
     EXPECT_FALSE(world().left_button_down);
 }
 
 TEST_F(MouseActions, ASecondDownPressesAgainAndStaysHeld) {
-    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
-    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+    ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Down).ok());
+    ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Down).ok());
     EXPECT_TRUE(flags().left_button_held);
-    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Up).ok());
+    ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Up).ok());
     EXPECT_EQ(inputs(), (Inputs{{LEFT_DOWN, 0, 0, 0}, {LEFT_DOWN, 0, 0, 0}, {LEFT_UP, 0, 0, 0}}));
 }
 
 TEST_F(MouseActions, ARefusedReleaseKeepsTheButtonHeldForTheNextWayOut) {
-    ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+    ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Down).ok());
     world().failures["send_input"] = 5;
-    const Status up = perform_at_pointer(app, MouseAction::Up);
+    const Status up = perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Up);
     ASSERT_FALSE(up.ok());
     EXPECT_EQ(up.error(), "SendInput failed: Access is denied. (os error 5)");
     EXPECT_TRUE(flags().left_button_held);
-    release_held_button(app);
+    release_held_button(app.drag_guarded_mouse());
     EXPECT_TRUE(flags().left_button_held);
 
     world().failures.erase("send_input");
-    release_held_button(app);
+    release_held_button(app.drag_guarded_mouse());
     EXPECT_FALSE(flags().left_button_held);
     EXPECT_EQ(inputs(), (Inputs{{LEFT_DOWN, 0, 0, 0}, {LEFT_UP, 0, 0, 0}}));
     EXPECT_FALSE(world().left_button_down);
@@ -179,14 +179,14 @@ TEST_F(MouseActions, ARefusedReleaseKeepsTheButtonHeldForTheNextWayOut) {
 
 TEST_F(MouseActions, ReleasesRacingOnManyThreadsSendExactlyOneRelease) {
     for (int round = 0; round < 50; ++round) {
-        ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+        ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Down).ok());
         std::vector<std::thread> racers;
         for (int i = 0; i < 4; ++i) {
             racers.emplace_back([this, i] {
                 if (i == 0) {
-                    (void)perform_at_pointer(app, MouseAction::Up);
+                    (void)perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Up);
                 } else {
-                    release_held_button(app);
+                    release_held_button(app.drag_guarded_mouse());
                 }
             });
         }

@@ -2,9 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "overlay/free_cursor_actions.h"
-#include "overlay/grid_preview.h"
-#include "overlay/mouse_action_command.h"
+#include "app/free_cursor_actions.h"
+#include "app/grid_mouse_action.h"
+#include "app/grid_preview.h"
+#include "app/overlay_cancel.h"
 #include "overlay/overlay_window.h"
 #include "platform/common/send_input_events.h"
 #include "pointer/free_cursor.h"
@@ -37,7 +38,7 @@ const std::string ACCESS_DENIED = "SendInput failed: Access is denied. (os error
 class PointerCommands : public PointerOverlayTest {
 protected:
     PointerCommands() {
-        EXPECT_TRUE(show_overlay(app).ok());
+        EXPECT_TRUE(show_overlay(app.overlay()).ok());
         (void)effects();
     }
 };
@@ -102,7 +103,7 @@ TEST_F(PointerCommands, ADragRunsFromOneSelectionToTheNext) {
     ASSERT_TRUE(preview_grid_selection(app, "overlay", "A", "Q", "Q").ok());
     ASSERT_TRUE(perform_mouse_action(app, "down").ok());
     EXPECT_TRUE(world().left_button_down);
-    ASSERT_TRUE(show_overlay(app).ok());
+    ASSERT_TRUE(show_overlay(app.overlay()).ok());
     ASSERT_TRUE(preview_grid_selection(app, "overlay", ";", "/", "/").ok());
     ASSERT_TRUE(perform_mouse_action(app, "up").ok());
     const Inputs done = inputs();

@@ -10,8 +10,9 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
-#include "app/embedded_config.h"
-#include "core/app_handle.h"
+#include "app/app_handle.h"
+#include "app/hook_requests.h"
+#include "app/window_definitions.h"
 #include "platform/sim/sim_platform.h"
 
 namespace zentrivo::testing {
@@ -26,81 +27,81 @@ inline Monitor monitor_at(std::int32_t x, std::int32_t y, std::uint32_t width,
     return monitor;
 }
 
-// A window shell that passes everything to the sim's, except that the queries the sim cannot
-// make fail (pointer, monitors, window rectangle) fail here on demand, and each query is logged
-// so a test can see the order in which the core asked.
-class QueryFailingShell final : public WindowShell {
+// A window shell and displays that pass everything to the sim's, except that the queries the sim
+// cannot make fail (pointer, monitors, window rectangle) fail here on demand, and each query is
+// logged so a test can see the order in which the core asked.
+class QueryFailingShell final : public WindowShell, public Displays {
 public:
-    explicit QueryFailingShell(WindowShell& inner) : inner_(inner) {}
+    QueryFailingShell(WindowShell& inner, Displays& inner_displays)
+        : inner_(inner), inner_displays_(inner_displays) {}
 
     std::map<std::string, std::string> failing_queries;
     std::vector<std::string> queries;
 
-    bool has_window(std::string_view label) override { return inner_.has_window(label); }
-    Status create_window(const WindowDefinition& definition) override {
+private:
+    bool do_has_window(std::string_view label) override { return inner_.has_window(label); }
+    Status do_create_window(const WindowDefinition& definition) override {
         return inner_.create_window(definition);
     }
-    Status show(std::string_view label) override { return inner_.show(label); }
-    Status hide(std::string_view label) override { return inner_.hide(label); }
-    Status unminimize(std::string_view label) override { return inner_.unminimize(label); }
-    Status set_focus(std::string_view label) override { return inner_.set_focus(label); }
-    Status set_icon(std::string_view label, const Image& icon) override {
+    Status do_show(std::string_view label) override { return inner_.show(label); }
+    Status do_hide(std::string_view label) override { return inner_.hide(label); }
+    Status do_unminimize(std::string_view label) override { return inner_.unminimize(label); }
+    Status do_set_focus(std::string_view label) override { return inner_.set_focus(label); }
+    Status do_set_icon(std::string_view label, const Image& icon) override {
         return inner_.set_icon(label, icon);
     }
-    Result<bool> is_visible(std::string_view label) override { return inner_.is_visible(label); }
-    Status set_focusable(std::string_view label, bool focusable) override {
+    Result<bool> do_is_visible(std::string_view label) override { return inner_.is_visible(label); }
+    Status do_set_focusable(std::string_view label, bool focusable) override {
         return inner_.set_focusable(label, focusable);
     }
-    Status set_ignore_cursor_events(std::string_view label, bool ignore) override {
+    Status do_set_ignore_cursor_events(std::string_view label, bool ignore) override {
         return inner_.set_ignore_cursor_events(label, ignore);
     }
-    Status raise_topmost_without_activation(std::string_view label) override {
+    Status do_raise_topmost_without_activation(std::string_view label) override {
         return inner_.raise_topmost_without_activation(label);
     }
-    Status disable_transitions(std::string_view label) override {
+    Status do_disable_transitions(std::string_view label) override {
         return inner_.disable_transitions(label);
     }
-    Result<Point> outer_position(std::string_view label) override {
+    Result<Point> do_outer_position(std::string_view label) override {
         return query("outer_position", [&] { return inner_.outer_position(label); });
     }
-    Result<Size> inner_size(std::string_view label) override {
+    Result<Size> do_inner_size(std::string_view label) override {
         return query("inner_size", [&] { return inner_.inner_size(label); });
     }
-    Status set_position(std::string_view label, Point position) override {
+    Status do_set_position(std::string_view label, Point position) override {
         return inner_.set_position(label, position);
     }
-    Status set_size(std::string_view label, Size size) override {
+    Status do_set_size(std::string_view label, Size size) override {
         return inner_.set_size(label, size);
     }
-    void set_close_handler(std::string_view label,
-                           std::function<CloseDecision()> handler) override {
+    void do_set_close_handler(std::string_view label,
+                              std::function<CloseDecision()> handler) override {
         inner_.set_close_handler(label, std::move(handler));
     }
-    Result<PointF> cursor_position() override {
-        return query("cursor_position", [&] { return inner_.cursor_position(); });
+    Result<PointF> do_cursor_position() override {
+        return query("cursor_position", [&] { return inner_displays_.cursor_position(); });
     }
-    Result<std::optional<Monitor>> monitor_from_point(PointF point) override {
-        return query("monitor_from_point", [&] { return inner_.monitor_from_point(point); });
+    Result<std::optional<Monitor>> do_monitor_from_point(PointF point) override {
+        return query("monitor_from_point",
+                     [&] { return inner_displays_.monitor_from_point(point); });
     }
-    Result<std::optional<Monitor>> primary_monitor() override {
-        return query("primary_monitor", [&] { return inner_.primary_monitor(); });
+    Result<std::optional<Monitor>> do_primary_monitor() override {
+        return query("primary_monitor", [&] { return inner_displays_.primary_monitor(); });
     }
-    Result<std::vector<Monitor>> available_monitors() override {
-        return query("available_monitors", [&] { return inner_.available_monitors(); });
+    Result<std::vector<Monitor>> do_available_monitors() override {
+        return query("available_monitors", [&] { return inner_displays_.available_monitors(); });
     }
-    Status emit(std::string_view event, std::string_view payload_json) override {
+    Status do_emit(std::string_view event, std::string_view payload_json) override {
         return inner_.emit(event, payload_json);
     }
-    void post_to_main(std::function<void()> task) override { inner_.post_to_main(std::move(task)); }
-    bool post_event(std::string_view event, std::string_view payload_json) noexcept override {
-        return inner_.post_event(event, payload_json);
+    void do_post_to_main(std::function<void()> task) override {
+        inner_.post_to_main(std::move(task));
     }
-    void post_request(const MainThreadRequest& request) noexcept override {
-        inner_.post_request(request);
-    }
-    void request_exit(int code) override { inner_.request_exit(code); }
+    void do_request_exit(int code) override { inner_.request_exit(code); }
+    // The inner shell drains the program's mailbox, so nothing of it passes here.
+    void report_dropped_events(std::uint64_t) override {}
 
-private:
     template <class Ask> auto query(const std::string& name, Ask ask) -> decltype(ask()) {
         queries.push_back(name);
         if (const auto found = failing_queries.find(name); found != failing_queries.end()) {
@@ -110,6 +111,7 @@ private:
     }
 
     WindowShell& inner_;
+    Displays& inner_displays_;
 };
 
 // The core on a fresh sim world with its own settings folder, the overlay window created hidden
@@ -117,8 +119,10 @@ private:
 class PointerOverlayTest : public ::testing::Test {
 protected:
     PointerOverlayTest()
-        : appdata_(make_temp_dir()), sim_(appdata_), shell_(sim_.shell),
+        : appdata_(make_temp_dir()), sim_(appdata_), shell_(sim_.shell, sim_.shell),
           context_(platform_with_shell()), app(context_) {
+        // As at start: the hook's requests run the program's actions on the main thread.
+        connect_hook_requests(app);
         EXPECT_TRUE(sim_.shell.create_window(overlay_window_definition()).ok());
         (void)world().take_effects();
     }
@@ -126,6 +130,7 @@ protected:
 
     sim::SimWorld& world() { return sim_.world; }
     QueryFailingShell& shell() { return shell_; }
+    Displays& displays() { return shell_; }
     AppState& flags() { return app.state(); }
 
     void write_settings(const nlohmann::json& members) {
@@ -193,7 +198,7 @@ private:
         Platform services = sim_.services();
         return Platform{shell_,           services.shortcuts, services.tray,    services.clock,
                         services.mouse,   services.keyboard,  services.sign_in, services.files,
-                        services.threads, services.images};
+                        services.threads, services.images,    shell_,           services.mailbox};
     }
 
     std::filesystem::path appdata_;

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/embedded_config.h"
+#include "app/window_definitions.h"
 #include "platform/sim/sim_platform.h"
 
 namespace zentrivo {

@@ -27,19 +27,28 @@ TEST_F(WindowShellThreadRule, AWindowOperationOffTheMainThreadStopsADebugBuild) 
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     struct Case {
         const char* operation;
-        std::function<void(WindowShell&)> call;
+        std::function<void(sim::SimPlatform&)> call;
     };
     const Case cases[] = {
-        {"hide", [](WindowShell& shell) { (void)shell.hide("overlay"); }},
-        {"is_visible", [](WindowShell& shell) { (void)shell.is_visible("overlay"); }},
-        {"has_window", [](WindowShell& shell) { (void)shell.has_window("overlay"); }},
-        {"emit", [](WindowShell& shell) { (void)shell.emit("overlay-key", "{}"); }},
-        {"request_exit", [](WindowShell& shell) { shell.request_exit(0); }},
+        {"hide", [](sim::SimPlatform& platform) { (void)platform.shell.hide("overlay"); }},
+        {"is_visible",
+         [](sim::SimPlatform& platform) { (void)platform.shell.is_visible("overlay"); }},
+        {"has_window",
+         [](sim::SimPlatform& platform) { (void)platform.shell.has_window("overlay"); }},
+        {"emit",
+         [](sim::SimPlatform& platform) { (void)platform.shell.emit("overlay-key", "{}"); }},
+        {"request_exit", [](sim::SimPlatform& platform) { platform.shell.request_exit(0); }},
+        {"user_closes", [](sim::SimPlatform& platform) { platform.shell.user_closes("overlay"); }},
+        {"cursor_position",
+         [](sim::SimPlatform& platform) { (void)platform.services().displays.cursor_position(); }},
+        {"available_monitors",
+         [](sim::SimPlatform& platform) {
+             (void)platform.services().displays.available_monitors();
+         }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.operation);
-        WindowShell& shell = sim.shell;
-        EXPECT_DEATH(off_the_main_thread([&] { c.call(shell); }),
+        EXPECT_DEATH(off_the_main_thread([&] { c.call(sim); }),
                      std::string("window shell: ") + c.operation + " called off the main thread");
     }
 }
@@ -51,12 +60,14 @@ TEST_F(WindowShellThreadRule, AnotherThreadPostsAndTheMainThreadDoesTheWork) {
     ASSERT_TRUE(sim.shell.create_window(overlay).ok());
     (void)sim.world.take_effects();
 
-    static WindowShell* shell = nullptr;
-    shell = &sim.shell;
-    off_the_main_thread([] {
-        (void)shell->post_event("overlay-key", R"({"key":"A"})");
-        shell->post_request(MainThreadRequest::make(
-            +[](const int&) { (void)shell->show("overlay"); }, 0));
+    sim.mailbox.set_request_handler([this](HookRequest request) {
+        if (request == HookRequest::show_overlay) {
+            (void)sim.shell.show("overlay");
+        }
+    });
+    off_the_main_thread([this] {
+        (void)sim.mailbox.post_event("overlay-key", R"({"key":"A"})");
+        sim.mailbox.post_request(HookRequest::show_overlay);
     });
     EXPECT_TRUE(sim.world.take_effects().empty()) << "nothing happens off the main thread";
 

@@ -127,7 +127,8 @@ protected:
     testing::StandInInstallation installation;
     webview2::WebViewRuntime runtime;
     MessageWindow main_window;
-    Win32WindowShell shell{main_window};
+    MainThreadMailbox mailbox;
+    Win32WindowShell shell{main_window, mailbox};
     int settings_view = -1;
     int overlay_view = -1;
 };

@@ -455,7 +455,8 @@ TEST(EnvironmentFromAnMtaThread, ShowsOnePlaceholderWithTheReason) {
             StandInInstallation installation;
             installation.register_folder(false, installation.install(L"131.0.2903.70"));
             MessageWindow main_window;
-            Win32WindowShell shell(main_window);
+            MainThreadMailbox mailbox;
+            Win32WindowShell shell(main_window, mailbox);
             WindowDefinition settings;
             settings.label = "settings";
             settings.title = "Zentrivo settings";

@@ -31,7 +31,9 @@ protected:
     }
 
     MessageWindow main_window;
-    Win32WindowShell shell{main_window};
+
+    MainThreadMailbox mailbox;
+    Win32WindowShell shell{main_window, mailbox};
     Win32ShortcutService shortcuts{main_window};
     Win32ApplicationHost host{main_window, shell, shortcuts};
     ShellConfig config;
@@ -127,7 +129,8 @@ TEST_F(ApplicationHostTest, SecondCopyIsHandedToTheFirst) {
     };
     callbacks.setup = [&] {
         MessageWindow other_window;
-        Win32WindowShell other_shell{other_window};
+        MainThreadMailbox other_mailbox;
+        Win32WindowShell other_shell{other_window, other_mailbox};
         Win32ShortcutService other_shortcuts{other_window};
         Win32ApplicationHost second{other_window, other_shell, other_shortcuts};
         EXPECT_TRUE(second.hand_over_to_running_copy(config.identifier));

@@ -29,7 +29,8 @@ int main(int argc, char** argv) {
         return run_unresponsive(argv[2]);
     }
     MessageWindow main_window;
-    Win32WindowShell shell(main_window);
+    zentrivo::MainThreadMailbox mailbox;
+    Win32WindowShell shell(main_window, mailbox);
     Win32ShortcutService shortcuts(main_window);
     Win32ApplicationHost host(main_window, shell, shortcuts);
     host.set_failure_reporter([](const std::string&) {});

@@ -87,7 +87,9 @@ protected:
     }
 
     MessageWindow main_window;
-    Win32WindowShell shell{main_window};
+
+    MainThreadMailbox mailbox;
+    Win32WindowShell shell{main_window, mailbox};
     RecordingWindow application{{100, 100, 700, 500}};
 };
 

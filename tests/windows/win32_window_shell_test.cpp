@@ -60,7 +60,9 @@ protected:
     }
 
     MessageWindow main_window;
-    Win32WindowShell shell{main_window};
+
+    MainThreadMailbox mailbox;
+    Win32WindowShell shell{main_window, mailbox};
 };
 
 TEST_F(WindowShellTest, OverlayShowsWithoutActivationOnTopAndLetsClicksThrough) {
@@ -155,31 +157,32 @@ TEST_F(WindowShellTest, CloseHandlerCanKeepTheWindow) {
     EXPECT_TRUE(shell.is_visible("settings").value());
 }
 
-// Requests another thread posts: each hides a window on the main thread and notes its label.
-Win32WindowShell* posting_shell = nullptr;
-std::vector<std::string> hidden_by_request;
-void hide_by_request(const char* const& label) {
-    hidden_by_request.push_back(label);
-    (void)posting_shell->hide(label);
-}
-
 TEST_F(WindowShellTest, AnotherThreadPostsAndTheMainThreadDoesTheWorkInOrder) {
     ASSERT_TRUE(shell.create_window(settings_definition()).ok());
-    posting_shell = &shell;
-    hidden_by_request.clear();
+    // The program's answer to each request, here: a hide hides the settings window, and every
+    // request notes itself.
+    std::vector<std::string> ran;
+    mailbox.set_request_handler([&](HookRequest request) {
+        if (request == HookRequest::hide_overlay) {
+            ran.push_back("hide");
+            (void)shell.hide("settings");
+        } else {
+            ran.push_back("back");
+        }
+    });
     std::thread hook([&] {
-        shell.post_request(MainThreadRequest::make(&hide_by_request, "settings"));
+        mailbox.post_request(HookRequest::hide_overlay);
         // A burst of page events (there is no page to take them here) between two requests.
         for (int i = 0; i < 100; ++i) {
-            EXPECT_TRUE(shell.post_event("overlay-key", R"({"key":"A"})"));
+            EXPECT_TRUE(mailbox.post_event("overlay-key", R"({"key":"A"})"));
         }
-        shell.post_request(MainThreadRequest::make(&hide_by_request, "nothing"));
+        mailbox.post_request(HookRequest::send_back);
     });
     hook.join();
     EXPECT_TRUE(IsWindowVisible(shell.native_handle("settings"))) << "hidden later, on this thread";
     EXPECT_TRUE(shell.is_visible("settings").value());
-    ASSERT_TRUE(pump_until([&] { return hidden_by_request.size() == 2; }));
-    EXPECT_EQ(hidden_by_request, (std::vector<std::string>{"settings", "nothing"}));
+    ASSERT_TRUE(pump_until([&] { return ran.size() == 2; }));
+    EXPECT_EQ(ran, (std::vector<std::string>{"hide", "back"}));
     EXPECT_FALSE(shell.is_visible("settings").value());
 }
 
@@ -191,7 +194,8 @@ TEST_F(WindowShellTest, UnknownLabelsFailWithTheShellsText) {
 }
 
 TEST_F(WindowShellTest, MonitorsAndPointer) {
-    const auto monitors = shell.available_monitors();
+    Displays& displays = shell;
+    const auto monitors = displays.available_monitors();
     ASSERT_TRUE(monitors.ok());
     ASSERT_EQ(monitors->size(), 1u) << "Wine always has one monitor";
     const Monitor& only = monitors->front();
@@ -200,16 +204,16 @@ TEST_F(WindowShellTest, MonitorsAndPointer) {
     EXPECT_DOUBLE_EQ(only.scale_factor, 1.0);
 
     SetCursorPos(321, 123);
-    const auto cursor = shell.cursor_position();
+    const auto cursor = displays.cursor_position();
     ASSERT_TRUE(cursor.ok());
     EXPECT_EQ(cursor->x, 321);
     EXPECT_EQ(cursor->y, 123);
 
-    EXPECT_TRUE(shell.monitor_from_point({1279.9, 1023.9}).value().has_value());
-    EXPECT_FALSE(shell.monitor_from_point({1280, 0}).value().has_value());
-    EXPECT_FALSE(shell.monitor_from_point({-0.5 - 1, 10}).value().has_value());
-    EXPECT_FALSE(shell.monitor_from_point({1e12, -1e12}).value().has_value()) << "saturated";
-    EXPECT_EQ(shell.primary_monitor().value()->size, (Size{1280, 1024}));
+    EXPECT_TRUE(displays.monitor_from_point({1279.9, 1023.9}).value().has_value());
+    EXPECT_FALSE(displays.monitor_from_point({1280, 0}).value().has_value());
+    EXPECT_FALSE(displays.monitor_from_point({-0.5 - 1, 10}).value().has_value());
+    EXPECT_FALSE(displays.monitor_from_point({1e12, -1e12}).value().has_value()) << "saturated";
+    EXPECT_EQ(displays.primary_monitor().value()->size, (Size{1280, 1024}));
 }
 
 TEST_F(WindowShellTest, ExitRequestEndsTheMessageLoopWithItsCode) {

@@ -1,5 +1,15 @@
 // The only way the pages reach the host. Each platform defines
 // window.__ZENTRIVO_HOST__ before any page script runs; tests define a fake.
+// What may be said through it (the commands with their arguments and answers,
+// the events with their payloads) is generated from the program's declaration.
+import type {
+  CommandArguments,
+  CommandName,
+  CommandResults,
+  EventName,
+  EventPayloads,
+  PageCommands,
+} from './generated/declarations';
 
 export interface HostEvent<T> {
   event: string;
@@ -14,6 +24,7 @@ interface HostBridge {
   /** Texts the host words for its own system, by name; the pages' own words
    * stand wherever it gives none. */
   wording?: Readonly<Record<string, unknown>>;
+  /** Refused with the command's error text itself (the bridge makes every refusal a string). */
   invoke(command: string, args: Record<string, unknown>): Promise<unknown>;
   /** Returns the function that detaches the handler; the pages keep theirs for good. */
   listen(event: string, handler: (event: HostEvent<unknown>) => void): () => void;
@@ -56,17 +67,26 @@ export function pictureChannel<T>(): ((picture: T) => void) | null {
   return typeof host.showPicture === 'function' ? (picture) => host.showPicture?.(picture) : null;
 }
 
-export function invoke<T = unknown>(command: string, args: Record<string, unknown> = {}): Promise<T> {
-  return bridge().invoke(command, args) as Promise<T>;
+/** A command without arguments is called with its name alone. */
+type ArgumentList<C extends CommandName> = CommandArguments[C] extends Record<string, never>
+  ? []
+  : [args: CommandArguments[C]];
+
+/** Calls a command the page of that window is declared to call; refused with the error text. */
+export type PageInvoke<Label extends keyof PageCommands> = <C extends PageCommands[Label]>(
+  command: C,
+  ...args: ArgumentList<C>
+) => Promise<CommandResults[C]>;
+
+function invoke<C extends CommandName>(command: C, ...args: ArgumentList<C>): Promise<CommandResults[C]> {
+  return bridge().invoke(command, args[0] ?? {}) as Promise<CommandResults[C]>;
 }
 
-export function listen<T>(event: string, handler: (payload: T) => void): void {
-  bridge().listen(event, (e) => handler(e.payload as T));
+/** The page's `invoke`, narrowed to the commands its window is declared to call. */
+export function pageInvoke<Label extends keyof PageCommands>(): PageInvoke<Label> {
+  return invoke;
 }
 
-/** The text of a refused command: the host refuses with the error text itself. */
-export function refusalText(reason: unknown): string {
-  if (typeof reason === 'string') return reason;
-  if (reason instanceof Error) return reason.message;
-  return String(reason);
+export function listen<E extends EventName>(event: E, handler: (payload: EventPayloads[E]) => void): void {
+  bridge().listen(event, (e) => handler(e.payload as EventPayloads[E]));
 }

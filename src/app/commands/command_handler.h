@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/app_handle.h"
+#include "app/app_handle.h"
 #include "platform/application_host.h"
 
 namespace zentrivo {

@@ -4,27 +4,32 @@
 #include "app/commands/overlay_commands.h"
 #include "app/commands/pointer_commands.h"
 #include "app/commands/shortcut_recording_command.h"
+#include "command_arguments/declared_arguments.h"
+#include "core/page_contract.h"
 
 namespace zentrivo {
 namespace {
 
-// In the order of the command table that the pages are written against.
-constexpr CommandEntry COMMANDS[] = {
-    {"get_config", get_config_command},
-    {"save_config", save_config_command},
-    {"set_shortcut_recording", set_shortcut_recording_command},
-    {"show_overlay", show_overlay_command},
-    {"hide_overlay", hide_overlay_command},
-    {"cancel_overlay", cancel_overlay_command},
-    {"enter_free_cursor", enter_free_cursor_command},
-    {"switch_overlay_monitor", switch_overlay_monitor_command},
-    {"preview_grid_selection", preview_grid_selection_command},
-    {"perform_mouse_action", perform_mouse_action_command},
-    {"perform_free_mouse_action", perform_free_mouse_action_command},
-    {"move_pointer_relative", move_pointer_relative_command},
-    {"scroll_mouse", scroll_mouse_command},
-    {"scroll_free", scroll_free_command},
-};
+template <class Arguments>
+using CommandBody = CommandReply (*)(AppHandle app, std::string_view calling_window,
+                                     const Arguments& args);
+
+template <class Arguments, CommandBody<Arguments> body>
+CommandReply read_then_run(AppHandle app, std::string_view calling_window, ArgumentReader& args) {
+    const std::optional<Arguments> read = read_declared_arguments<Arguments>(args);
+    if (!read) {
+        return CommandReply::error(args.refusal());
+    }
+    return body(app, calling_window, *read);
+}
+
+// Each declared command runs the body named after it, `<name>_command`, which takes the struct of
+// its declared arguments: a command without a body, or a body reading an undeclared argument,
+// does not compile.
+#define ZENTRIVO_COMMAND_ENTRY(command, result, callers, ARGUMENTS)                                \
+    CommandEntry{#command, callers, read_then_run<command_arguments::command, &command##_command>},
+constexpr CommandEntry COMMANDS[] = {ZENTRIVO_PAGE_COMMANDS(ZENTRIVO_COMMAND_ENTRY)};
+#undef ZENTRIVO_COMMAND_ENTRY
 
 } // namespace
 

@@ -5,16 +5,14 @@
 
 namespace zentrivo {
 
-CommandReply get_config_command(AppHandle app, std::string_view, ArgumentReader&) {
-    return CommandReply::success(config_to_json(load_config(app)));
+CommandReply get_config_command(AppHandle app, std::string_view,
+                                const command_arguments::get_config&) {
+    return CommandReply::success(config_to_json(load_config(app.files())));
 }
 
-CommandReply save_config_command(AppHandle app, std::string_view, ArgumentReader& args) {
-    const std::optional<Config> config = args.config("config");
-    if (args.failed()) {
-        return CommandReply::error(args.refusal());
-    }
-    if (Status saved = apply_and_store_config(app, *config); !saved) {
+CommandReply save_config_command(AppHandle app, std::string_view,
+                                 const command_arguments::save_config& args) {
+    if (Status saved = apply_and_store_config(app, args.config); !saved) {
         return CommandReply::error(saved.error());
     }
     return CommandReply::success();

@@ -2,12 +2,9 @@
 
 namespace zentrivo {
 
-CommandReply set_shortcut_recording_command(AppHandle app, std::string_view, ArgumentReader& args) {
-    const std::optional<bool> recording = args.boolean("recording");
-    if (args.failed()) {
-        return CommandReply::error(args.refusal());
-    }
-    app.state().shortcut_recording.exchange(*recording);
+CommandReply set_shortcut_recording_command(AppHandle app, std::string_view,
+                                            const command_arguments::set_shortcut_recording& args) {
+    app.state().shortcut_recording.exchange(args.recording);
     return CommandReply::success();
 }
 

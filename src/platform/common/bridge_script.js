@@ -14,6 +14,11 @@
 // receive(deliver) has every event arriving from the host handed to deliver(event, payload);
 // a transport that paints natively also offers showPicture(picture), which answers nothing.
 // makeTransport() answers null where the platform's channel is missing; there is no bridge then.
+// The bridge carries commands and events without knowing any by name: which exist, with what
+// arguments, answers and payloads, is declared in src/core/page_contract.h, and the host's table
+// and the pages' typed invoke and listen are made from that. The one rule of the contract the
+// bridge itself keeps is that a refusal reaches the page as the error text alone, so the pages
+// rely on it and never convert a refusal themselves.
 ((label, notice, makeTransport, wording) => {
     'use strict';
     if (Object.prototype.hasOwnProperty.call(window, '__ZENTRIVO_HOST__')) {

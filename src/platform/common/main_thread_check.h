@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <thread>
 
 namespace zentrivo {
@@ -24,7 +26,13 @@ public:
     }
 
 private:
-    [[noreturn]] static void fail(const char* operation);
+    // In the header, so that every caller of a checked interface links without the platform's
+    // own library.
+    [[noreturn]] static void fail(const char* operation) {
+        std::fprintf(stderr, "window shell: %s called off the main thread\n", operation);
+        std::fflush(stderr);
+        std::abort();
+    }
 
     std::thread::id main_thread_;
 };

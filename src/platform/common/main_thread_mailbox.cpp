@@ -4,12 +4,16 @@
 
 namespace zentrivo {
 
-MainThreadMailbox::MainThreadMailbox(Wake wake, void* wake_context)
-    : wake_(wake), wake_context_(wake_context),
-      cells_(std::make_unique<std::array<Cell, CAPACITY>>()) {
+MainThreadMailbox::MainThreadMailbox() : cells_(std::make_unique<std::array<Cell, CAPACITY>>()) {
     for (std::size_t i = 0; i < CAPACITY; ++i) {
         (*cells_)[i].sequence.store(i, std::memory_order_relaxed);
     }
+}
+
+void MainThreadMailbox::set_wake_up(Wake wake, void* wake_context) noexcept {
+    // The context is published before the function that reads it.
+    wake_context_.store(wake_context, std::memory_order_relaxed);
+    wake_.store(wake, std::memory_order_release);
 }
 
 // A bounded multi-producer queue: a producer claims a position by a compare-exchange and
@@ -42,12 +46,15 @@ void MainThreadMailbox::ask_for_wake() noexcept {
     // Only the record that finds no wake-up pending asks for one; the drain clears the flag
     // before it looks at the queue, so a record that comes later asks again.
     if (!wake_pending_.exchange(true)) {
-        wake_(wake_context_);
+        if (const Wake wake = wake_.load(std::memory_order_acquire)) {
+            wake(wake_context_.load(std::memory_order_relaxed));
+        }
     }
 }
 
 bool MainThreadMailbox::post_event(std::string_view event, std::string_view payload_json) noexcept {
-    if (event.size() > EVENT_NAME_CAPACITY || payload_json.size() > PAYLOAD_CAPACITY) {
+    if (event.size() > EVENT_NAME_CAPACITY || payload_json.size() > PAYLOAD_CAPACITY ||
+        overflowing_.load()) {
         dropped_.fetch_add(1);
         return false;
     }
@@ -64,11 +71,24 @@ bool MainThreadMailbox::post_event(std::string_view event, std::string_view payl
     return posted;
 }
 
-bool MainThreadMailbox::post_request(const MainThreadRequest& request) noexcept {
-    return push([&](Record& record) {
-        record.kind = Kind::request;
-        record.request = request;
-    });
+void MainThreadMailbox::post_request(HookRequest request) noexcept {
+    // Behind a waiting request, a later one waits too, so requests keep their order.
+    if (!overflowing_.load() && push([&](Record& record) {
+            record.kind = Kind::request;
+            record.request = request;
+        })) {
+        return;
+    }
+    overflow(request);
+}
+
+void MainThreadMailbox::overflow(HookRequest request) noexcept {
+    {
+        std::lock_guard lock(overflow_mutex_);
+        overflow_.push_back(request);
+        overflowing_.store(true);
+    }
+    ask_for_wake();
 }
 
 std::uint64_t MainThreadMailbox::drain(Receiver& receiver) {
@@ -89,10 +109,34 @@ std::uint64_t MainThreadMailbox::drain(Receiver& receiver) {
             receiver.run_request(record.request);
         }
     }
+    drain_overflow(receiver);
     const std::uint64_t dropped = dropped_.load();
     const std::uint64_t newly_dropped = dropped - dropped_reported_;
     dropped_reported_ = dropped;
     return newly_dropped;
+}
+
+// Every record in the queue was posted before the first waiting request, so the waiting ones
+// come after the queue's.
+void MainThreadMailbox::drain_overflow(Receiver& receiver) {
+    if (!overflowing_.load()) {
+        return;
+    }
+    std::vector<HookRequest> waiting;
+    {
+        std::lock_guard lock(overflow_mutex_);
+        waiting.swap(overflow_);
+        overflowing_.store(false);
+    }
+    for (const HookRequest request : waiting) {
+        receiver.run_request(request);
+    }
+}
+
+void MainThreadMailbox::run(HookRequest request) const {
+    if (request_handler_) {
+        request_handler_(request);
+    }
 }
 
 } // namespace zentrivo

@@ -30,9 +30,11 @@ void set_default_icon(std::span<const std::uint8_t> rgba) {
 
 } // namespace
 
-GtkWindowShell::GtkWindowShell()
-    : wake_([this] { drain_mailbox(); }),
-      mailbox_([](void* wake) noexcept { static_cast<MainThreadWake*>(wake)->wake(); }, &wake_) {}
+GtkWindowShell::GtkWindowShell(MainThreadMailbox& mailbox)
+    : mailbox_(mailbox), wake_([this] { drain_mailbox(mailbox_); }) {
+    mailbox_.set_wake_up([](void* wake) noexcept { static_cast<MainThreadWake*>(wake)->wake(); },
+                         &wake_);
+}
 
 GtkWindowShell::~GtkWindowShell() {
     windows_.clear();
@@ -75,18 +77,16 @@ int GtkWindowShell::scale() const {
 }
 
 GtkWindow* GtkWindowShell::native_window(std::string_view label) {
-    main_thread_.require("native_window");
+    require_main_thread("native_window");
     PageWindow* window = find(label);
     return window != nullptr ? window->window() : nullptr;
 }
 
-bool GtkWindowShell::has_window(std::string_view label) {
-    main_thread_.require("has_window");
+bool GtkWindowShell::do_has_window(std::string_view label) {
     return find(label) != nullptr;
 }
 
-Status GtkWindowShell::create_window(const WindowDefinition& definition) {
-    main_thread_.require("create_window");
+Status GtkWindowShell::do_create_window(const WindowDefinition& definition) {
     if (find(definition.label) != nullptr) {
         return window_already_exists(definition.label);
     }
@@ -116,8 +116,7 @@ Status GtkWindowShell::create_window(const WindowDefinition& definition) {
     return success();
 }
 
-Status GtkWindowShell::show(std::string_view label) {
-    main_thread_.require("show");
+Status GtkWindowShell::do_show(std::string_view label) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -127,8 +126,7 @@ Status GtkWindowShell::show(std::string_view label) {
     return success();
 }
 
-Status GtkWindowShell::hide(std::string_view label) {
-    main_thread_.require("hide");
+Status GtkWindowShell::do_hide(std::string_view label) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -138,8 +136,7 @@ Status GtkWindowShell::hide(std::string_view label) {
     return success();
 }
 
-Status GtkWindowShell::unminimize(std::string_view label) {
-    main_thread_.require("unminimize");
+Status GtkWindowShell::do_unminimize(std::string_view label) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -148,8 +145,7 @@ Status GtkWindowShell::unminimize(std::string_view label) {
     return success();
 }
 
-Status GtkWindowShell::set_focus(std::string_view label) {
-    main_thread_.require("set_focus");
+Status GtkWindowShell::do_set_focus(std::string_view label) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -159,8 +155,7 @@ Status GtkWindowShell::set_focus(std::string_view label) {
     return success();
 }
 
-Status GtkWindowShell::set_icon(std::string_view label, const Image& icon) {
-    main_thread_.require("set_icon");
+Status GtkWindowShell::do_set_icon(std::string_view label, const Image& icon) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -173,13 +168,11 @@ Status GtkWindowShell::set_icon(std::string_view label, const Image& icon) {
     return success();
 }
 
-Result<bool> GtkWindowShell::is_visible(std::string_view label) {
-    main_thread_.require("is_visible");
+Result<bool> GtkWindowShell::do_is_visible(std::string_view label) {
     return windows_.is_visible(label);
 }
 
-Status GtkWindowShell::set_focusable(std::string_view label, bool focusable) {
-    main_thread_.require("set_focusable");
+Status GtkWindowShell::do_set_focusable(std::string_view label, bool focusable) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -189,8 +182,7 @@ Status GtkWindowShell::set_focusable(std::string_view label, bool focusable) {
     return success();
 }
 
-Status GtkWindowShell::set_ignore_cursor_events(std::string_view label, bool ignore) {
-    main_thread_.require("set_ignore_cursor_events");
+Status GtkWindowShell::do_set_ignore_cursor_events(std::string_view label, bool ignore) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -199,8 +191,7 @@ Status GtkWindowShell::set_ignore_cursor_events(std::string_view label, bool ign
     return success();
 }
 
-Status GtkWindowShell::raise_topmost_without_activation(std::string_view label) {
-    main_thread_.require("raise_topmost_without_activation");
+Status GtkWindowShell::do_raise_topmost_without_activation(std::string_view label) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -214,14 +205,12 @@ Status GtkWindowShell::raise_topmost_without_activation(std::string_view label) 
     return success();
 }
 
-Status GtkWindowShell::disable_transitions(std::string_view label) {
-    main_thread_.require("disable_transitions");
+Status GtkWindowShell::do_disable_transitions(std::string_view label) {
     // X windows have no show or hide animation of their own to switch off.
     return require(label).status();
 }
 
-Result<Point> GtkWindowShell::outer_position(std::string_view label) {
-    main_thread_.require("outer_position");
+Result<Point> GtkWindowShell::do_outer_position(std::string_view label) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -237,8 +226,7 @@ Result<Point> GtkWindowShell::outer_position(std::string_view label) {
     return Point{x * scale(), y * scale()};
 }
 
-Result<Size> GtkWindowShell::inner_size(std::string_view label) {
-    main_thread_.require("inner_size");
+Result<Size> GtkWindowShell::do_inner_size(std::string_view label) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -249,8 +237,7 @@ Result<Size> GtkWindowShell::inner_size(std::string_view label) {
                 static_cast<std::uint32_t>(height * scale())};
 }
 
-Status GtkWindowShell::set_position(std::string_view label, Point position) {
-    main_thread_.require("set_position");
+Status GtkWindowShell::do_set_position(std::string_view label, Point position) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -264,8 +251,7 @@ Status GtkWindowShell::set_position(std::string_view label, Point position) {
     return success();
 }
 
-Status GtkWindowShell::set_size(std::string_view label, Size size) {
-    main_thread_.require("set_size");
+Status GtkWindowShell::do_set_size(std::string_view label, Size size) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
@@ -277,34 +263,28 @@ Status GtkWindowShell::set_size(std::string_view label, Size size) {
     return success();
 }
 
-void GtkWindowShell::set_close_handler(std::string_view label,
-                                       std::function<CloseDecision()> handler) {
-    main_thread_.require("set_close_handler");
+void GtkWindowShell::do_set_close_handler(std::string_view label,
+                                          std::function<CloseDecision()> handler) {
     close_handlers_[std::string(label)] = std::move(handler);
 }
 
-Result<PointF> GtkWindowShell::cursor_position() {
-    main_thread_.require("cursor_position");
+Result<PointF> GtkWindowShell::do_cursor_position() {
     return query_pointer(gdk_xdisplay());
 }
 
-Result<std::optional<Monitor>> GtkWindowShell::monitor_from_point(PointF point) {
-    main_thread_.require("monitor_from_point");
+Result<std::optional<Monitor>> GtkWindowShell::do_monitor_from_point(PointF point) {
     return monitor_containing(query_monitors(gdk_xdisplay()).monitors, point);
 }
 
-Result<std::optional<Monitor>> GtkWindowShell::primary_monitor() {
-    main_thread_.require("primary_monitor");
+Result<std::optional<Monitor>> GtkWindowShell::do_primary_monitor() {
     return primary_monitor_of(query_monitors(gdk_xdisplay()));
 }
 
-Result<std::vector<Monitor>> GtkWindowShell::available_monitors() {
-    main_thread_.require("available_monitors");
+Result<std::vector<Monitor>> GtkWindowShell::do_available_monitors() {
     return query_monitors(gdk_xdisplay()).monitors;
 }
 
-Status GtkWindowShell::emit(std::string_view event, std::string_view payload_json) {
-    main_thread_.require("emit");
+Status GtkWindowShell::do_emit(std::string_view event, std::string_view payload_json) {
     Result<std::string> script = event_dispatch_script(event, payload_json);
     if (!script) {
         return script.status();
@@ -320,30 +300,16 @@ Status GtkWindowShell::emit(std::string_view event, std::string_view payload_jso
     return success();
 }
 
-void GtkWindowShell::post_to_main(std::function<void()> task) {
+void GtkWindowShell::do_post_to_main(std::function<void()> task) {
     queue_.post(std::move(task));
 }
 
-bool GtkWindowShell::post_event(std::string_view event, std::string_view payload_json) noexcept {
-    return mailbox_.post_event(event, payload_json);
+void GtkWindowShell::report_dropped_events(std::uint64_t dropped) {
+    std::fprintf(stderr, "Zentrivo: %llu page events were dropped: the main thread fell behind\n",
+                 static_cast<unsigned long long>(dropped));
 }
 
-void GtkWindowShell::post_request(const MainThreadRequest& request) noexcept {
-    if (!mailbox_.post_request(request)) {
-        // The mailbox is full: the request still reaches the main thread, by the longer way.
-        post_to_main([request] { request.run(); });
-    }
-}
-
-void GtkWindowShell::drain_mailbox() {
-    if (const std::uint64_t dropped = mailbox_.drain(*this); dropped != 0) {
-        std::fprintf(stderr,
-                     "Zentrivo: %llu page events were dropped: the main thread fell behind\n",
-                     static_cast<unsigned long long>(dropped));
-    }
-}
-
-void GtkWindowShell::deliver_event(std::string_view event, std::string_view payload_json) {
+void GtkWindowShell::deliver_posted_event(std::string_view event, std::string_view payload_json) {
     if (!held_.empty()) {
         hold([this, name = std::string(event), payload = std::string(payload_json)] {
             (void)emit(name, payload);
@@ -360,12 +326,12 @@ void GtkWindowShell::deliver_event(std::string_view event, std::string_view payl
 // page has caught up. WebKit's software drawing can keep a page busy for over a second on a
 // small machine; the wait ends after HOLD_LIMIT_MS all the same, so that a page that hangs cannot
 // keep the overlay closed.
-void GtkWindowShell::run_request(const MainThreadRequest& request) {
+void GtkWindowShell::run_posted_request(MainThreadMailbox& mailbox, HookRequest request) {
     if (!held_.empty() || hidden_popup_catching_up()) {
-        hold([request] { request.run(); });
+        hold([&mailbox, request] { mailbox.run(request); });
         return;
     }
-    request.run();
+    mailbox.run(request);
 }
 
 bool GtkWindowShell::hidden_popup_catching_up() {
@@ -421,8 +387,7 @@ void GtkWindowShell::on_page_caught_up(std::string_view) {
     }
 }
 
-void GtkWindowShell::request_exit(int code) {
-    main_thread_.require("request_exit");
+void GtkWindowShell::do_request_exit(int code) {
     if (on_exit_) {
         on_exit_(code);
     }

@@ -22,15 +22,18 @@ namespace zentrivo::linux_desktop {
 // Every service of the Linux desktop program, built on the main thread.
 struct LinuxPlatform {
     explicit LinuxPlatform(std::vector<std::string> arguments)
-        : single_instance(std::move(arguments)), host(shell, shortcuts, single_instance) {}
+        : shell(mailbox), single_instance(std::move(arguments)),
+          host(shell, shortcuts, single_instance) {}
     LinuxPlatform(const LinuxPlatform&) = delete;
     LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
     Platform services() {
-        return Platform{shell,    shortcuts, tray,  clock,   mouse,
-                        keyboard, autostart, files, threads, images};
+        return Platform{shell,     shortcuts, tray,    clock,  mouse, keyboard,
+                        autostart, files,     threads, images, shell, mailbox};
     }
 
+    // Made before the shell, which wakes the main thread for it.
+    MainThreadMailbox mailbox;
     GtkWindowShell shell;
     X11ShortcutService shortcuts;
     AppIndicatorTray tray;

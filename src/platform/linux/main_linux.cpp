@@ -2,8 +2,8 @@
 #include <cstdio>
 #include <unistd.h>
 
-#include "app/embedded_config.h"
 #include "app/run_application.h"
+#include "app/window_definitions.h"
 #include "platform/linux/linux_platform.h"
 
 // The sign-in entry is named after the application's identifier; they must stay one.

@@ -4,8 +4,8 @@
 #include <ostream>
 #include <string>
 
-#include "app/embedded_config.h"
 #include "app/run_application.h"
+#include "app/window_definitions.h"
 #include "platform/sim/sim_input_line.h"
 #include "platform/sim/sim_state_report.h"
 #include "platform/sim/sim_world_setup.h"

@@ -6,7 +6,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/app_handle.h"
+#include "app/app_handle.h"
 #include "platform/sim/sim_application_host.h"
 #include "platform/sim/sim_platform.h"
 

@@ -13,17 +13,19 @@ namespace zentrivo::sim {
 // The whole in-memory platform: one world and every service over it.
 struct SimPlatform {
     explicit SimPlatform(std::filesystem::path appdata)
-        : world(std::move(appdata)), shell(world), shortcuts(world), tray(world), keyboard(world),
-          clock(world, keyboard), mouse(world), run_key(world), sign_in(run_key), files(world),
-          threads(world) {}
+        : world(std::move(appdata)), shell(world, mailbox), shortcuts(world), tray(world),
+          keyboard(world), clock(world, keyboard), mouse(world), run_key(world), sign_in(run_key),
+          files(world), threads(world) {}
     SimPlatform(const SimPlatform&) = delete;
     SimPlatform& operator=(const SimPlatform&) = delete;
 
     Platform services() {
-        return Platform{shell,    shortcuts, tray,  clock,   mouse,
-                        keyboard, sign_in,   files, threads, images};
+        return Platform{shell,   shortcuts, tray,    clock,  mouse, keyboard,
+                        sign_in, files,     threads, images, shell, mailbox};
     }
 
+    // Made before the shell, which wakes the main thread for it.
+    MainThreadMailbox mailbox;
     SimWorld world;
     SimWindowShell shell;
     SimShortcuts shortcuts;

@@ -28,11 +28,12 @@ bool contains(const Monitor& monitor, Point point) {
 
 } // namespace
 
-SimWindowShell::SimWindowShell(SimWorld& world)
-    : world_(world),
-      mailbox_([](void* context) noexcept { static_cast<SimWorld*>(context)->wake_main_thread(); },
-               &world) {
-    world_.set_wake_handler([this] { (void)mailbox_.drain(*this); });
+SimWindowShell::SimWindowShell(SimWorld& world, MainThreadMailbox& mailbox)
+    : world_(world), mailbox_(mailbox) {
+    mailbox_.set_wake_up(
+        [](void* context) noexcept { static_cast<SimWorld*>(context)->wake_main_thread(); },
+        &world);
+    world_.set_wake_handler([this] { drain_mailbox(mailbox_); });
 }
 
 SimWindow* SimWindowShell::find(std::string_view label) {
@@ -41,7 +42,7 @@ SimWindow* SimWindowShell::find(std::string_view label) {
 
 void SimWindowShell::record_op(std::string_view label, std::string_view op,
                                nlohmann::json arguments) {
-    main_thread_.require("record_op");
+    require_main_thread("record_op");
     nlohmann::ordered_json effect = {{"window", label}, {"op", op}};
     if (arguments.is_object()) {
         effect.update(arguments);
@@ -56,14 +57,12 @@ std::optional<Status> SimWindowShell::injected_failure(std::string_view operatio
     return std::nullopt;
 }
 
-bool SimWindowShell::has_window(std::string_view label) {
-    main_thread_.require("has_window");
+bool SimWindowShell::do_has_window(std::string_view label) {
     std::lock_guard lock(world_.mutex);
     return find(label) != nullptr;
 }
 
-Status SimWindowShell::create_window(const WindowDefinition& definition) {
-    main_thread_.require("create_window");
+Status SimWindowShell::do_create_window(const WindowDefinition& definition) {
     std::lock_guard lock(world_.mutex);
     if (find(definition.label) != nullptr) {
         return window_already_exists(definition.label);
@@ -96,8 +95,7 @@ Status SimWindowShell::create_window(const WindowDefinition& definition) {
     return success();
 }
 
-Status SimWindowShell::show(std::string_view label) {
-    main_thread_.require("show");
+Status SimWindowShell::do_show(std::string_view label) {
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
@@ -111,8 +109,7 @@ Status SimWindowShell::show(std::string_view label) {
     return success();
 }
 
-Status SimWindowShell::hide(std::string_view label) {
-    main_thread_.require("hide");
+Status SimWindowShell::do_hide(std::string_view label) {
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
@@ -127,8 +124,7 @@ Status SimWindowShell::hide(std::string_view label) {
     return success();
 }
 
-Status SimWindowShell::unminimize(std::string_view label) {
-    main_thread_.require("unminimize");
+Status SimWindowShell::do_unminimize(std::string_view label) {
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
@@ -139,8 +135,7 @@ Status SimWindowShell::unminimize(std::string_view label) {
     return success();
 }
 
-Status SimWindowShell::set_focus(std::string_view label) {
-    main_thread_.require("set_focus");
+Status SimWindowShell::do_set_focus(std::string_view label) {
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
@@ -159,8 +154,7 @@ Status SimWindowShell::set_focus(std::string_view label) {
     return success();
 }
 
-Status SimWindowShell::set_icon(std::string_view label, const Image& icon) {
-    main_thread_.require("set_icon");
+Status SimWindowShell::do_set_icon(std::string_view label, const Image& icon) {
     std::lock_guard lock(world_.mutex);
     if (find(label) == nullptr) {
         return window_not_found(label);
@@ -169,8 +163,7 @@ Status SimWindowShell::set_icon(std::string_view label, const Image& icon) {
     return success();
 }
 
-Result<bool> SimWindowShell::is_visible(std::string_view label) {
-    main_thread_.require("is_visible");
+Result<bool> SimWindowShell::do_is_visible(std::string_view label) {
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
@@ -179,8 +172,7 @@ Result<bool> SimWindowShell::is_visible(std::string_view label) {
     return window->visible;
 }
 
-Status SimWindowShell::set_focusable(std::string_view label, bool focusable) {
-    main_thread_.require("set_focusable");
+Status SimWindowShell::do_set_focusable(std::string_view label, bool focusable) {
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
@@ -194,8 +186,7 @@ Status SimWindowShell::set_focusable(std::string_view label, bool focusable) {
     return success();
 }
 
-Status SimWindowShell::set_ignore_cursor_events(std::string_view label, bool ignore) {
-    main_thread_.require("set_ignore_cursor_events");
+Status SimWindowShell::do_set_ignore_cursor_events(std::string_view label, bool ignore) {
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
@@ -206,8 +197,7 @@ Status SimWindowShell::set_ignore_cursor_events(std::string_view label, bool ign
     return success();
 }
 
-Status SimWindowShell::raise_topmost_without_activation(std::string_view label) {
-    main_thread_.require("raise_topmost_without_activation");
+Status SimWindowShell::do_raise_topmost_without_activation(std::string_view label) {
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
@@ -219,8 +209,7 @@ Status SimWindowShell::raise_topmost_without_activation(std::string_view label) 
     return success();
 }
 
-Status SimWindowShell::disable_transitions(std::string_view label) {
-    main_thread_.require("disable_transitions");
+Status SimWindowShell::do_disable_transitions(std::string_view label) {
     std::lock_guard lock(world_.mutex);
     if (find(label) == nullptr) {
         return window_not_found(label);
@@ -229,8 +218,7 @@ Status SimWindowShell::disable_transitions(std::string_view label) {
     return success();
 }
 
-Result<Point> SimWindowShell::outer_position(std::string_view label) {
-    main_thread_.require("outer_position");
+Result<Point> SimWindowShell::do_outer_position(std::string_view label) {
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
@@ -239,8 +227,7 @@ Result<Point> SimWindowShell::outer_position(std::string_view label) {
     return window->position;
 }
 
-Result<Size> SimWindowShell::inner_size(std::string_view label) {
-    main_thread_.require("inner_size");
+Result<Size> SimWindowShell::do_inner_size(std::string_view label) {
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
@@ -249,8 +236,7 @@ Result<Size> SimWindowShell::inner_size(std::string_view label) {
     return window->size;
 }
 
-Status SimWindowShell::set_position(std::string_view label, Point position) {
-    main_thread_.require("set_position");
+Status SimWindowShell::do_set_position(std::string_view label, Point position) {
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
@@ -264,8 +250,7 @@ Status SimWindowShell::set_position(std::string_view label, Point position) {
     return success();
 }
 
-Status SimWindowShell::set_size(std::string_view label, Size size) {
-    main_thread_.require("set_size");
+Status SimWindowShell::do_set_size(std::string_view label, Size size) {
     std::lock_guard lock(world_.mutex);
     SimWindow* window = find(label);
     if (window == nullptr) {
@@ -279,9 +264,8 @@ Status SimWindowShell::set_size(std::string_view label, Size size) {
     return success();
 }
 
-void SimWindowShell::set_close_handler(std::string_view label,
-                                       std::function<CloseDecision()> handler) {
-    main_thread_.require("set_close_handler");
+void SimWindowShell::do_set_close_handler(std::string_view label,
+                                          std::function<CloseDecision()> handler) {
     std::lock_guard lock(world_.mutex);
     if (SimWindow* window = find(label)) {
         window->close_handler = std::move(handler);
@@ -289,7 +273,7 @@ void SimWindowShell::set_close_handler(std::string_view label,
 }
 
 void SimWindowShell::user_closes(std::string_view label) {
-    main_thread_.require("user_closes");
+    require_main_thread("user_closes");
     std::function<CloseDecision()> handler;
     {
         std::lock_guard lock(world_.mutex);
@@ -309,7 +293,7 @@ void SimWindowShell::user_closes(std::string_view label) {
 }
 
 void SimWindowShell::user_minimizes(std::string_view label) {
-    main_thread_.require("user_minimizes");
+    require_main_thread("user_minimizes");
     std::lock_guard lock(world_.mutex);
     if (SimWindow* window = find(label)) {
         window->minimized = true;
@@ -317,14 +301,12 @@ void SimWindowShell::user_minimizes(std::string_view label) {
     }
 }
 
-Result<PointF> SimWindowShell::cursor_position() {
-    main_thread_.require("cursor_position");
+Result<PointF> SimWindowShell::do_cursor_position() {
     std::lock_guard lock(world_.mutex);
     return world_.pointer;
 }
 
-Result<std::optional<Monitor>> SimWindowShell::monitor_from_point(PointF point) {
-    main_thread_.require("monitor_from_point");
+Result<std::optional<Monitor>> SimWindowShell::do_monitor_from_point(PointF point) {
     std::lock_guard lock(world_.mutex);
     const Point pixel{truncate_saturating(point.x), truncate_saturating(point.y)};
     for (const Monitor& monitor : world_.monitors) {
@@ -335,8 +317,7 @@ Result<std::optional<Monitor>> SimWindowShell::monitor_from_point(PointF point) 
     return std::optional<Monitor>();
 }
 
-Result<std::optional<Monitor>> SimWindowShell::primary_monitor() {
-    main_thread_.require("primary_monitor");
+Result<std::optional<Monitor>> SimWindowShell::do_primary_monitor() {
     std::lock_guard lock(world_.mutex);
     if (world_.primary && *world_.primary < world_.monitors.size()) {
         return std::optional<Monitor>(world_.monitors[*world_.primary]);
@@ -344,14 +325,12 @@ Result<std::optional<Monitor>> SimWindowShell::primary_monitor() {
     return std::optional<Monitor>();
 }
 
-Result<std::vector<Monitor>> SimWindowShell::available_monitors() {
-    main_thread_.require("available_monitors");
+Result<std::vector<Monitor>> SimWindowShell::do_available_monitors() {
     std::lock_guard lock(world_.mutex);
     return world_.monitors;
 }
 
-Status SimWindowShell::emit(std::string_view event, std::string_view payload_json) {
-    main_thread_.require("emit");
+Status SimWindowShell::do_emit(std::string_view event, std::string_view payload_json) {
     if (const auto code = world_.failing("emit")) {
         return failure(system_error_text(*code));
     }
@@ -361,31 +340,14 @@ Status SimWindowShell::emit(std::string_view event, std::string_view payload_jso
     return success();
 }
 
-void SimWindowShell::post_to_main(std::function<void()> task) {
+void SimWindowShell::do_post_to_main(std::function<void()> task) {
     world_.post_to_main(std::move(task));
 }
 
-bool SimWindowShell::post_event(std::string_view event, std::string_view payload_json) noexcept {
-    return mailbox_.post_event(event, payload_json);
-}
+// The sim writes no log: a drop shows in the mailbox's count.
+void SimWindowShell::report_dropped_events(std::uint64_t) {}
 
-void SimWindowShell::post_request(const MainThreadRequest& request) noexcept {
-    if (!mailbox_.post_request(request)) {
-        // The mailbox is full: the request still reaches the main thread, by the longer way.
-        world_.post_to_main([request] { request.run(); });
-    }
-}
-
-void SimWindowShell::deliver_event(std::string_view event, std::string_view payload_json) {
-    (void)emit(event, payload_json);
-}
-
-void SimWindowShell::run_request(const MainThreadRequest& request) {
-    request.run();
-}
-
-void SimWindowShell::request_exit(int code) {
-    main_thread_.require("request_exit");
+void SimWindowShell::do_request_exit(int code) {
     std::lock_guard lock(world_.mutex);
     world_.record({{"exit_requested", code}});
     world_.exit_code = code;

@@ -26,7 +26,8 @@ int run_windows_program() {
     become_per_monitor_dpi_aware();
 
     MessageWindow main_window;
-    Win32WindowShell shell(main_window);
+    zentrivo::MainThreadMailbox mailbox;
+    Win32WindowShell shell(main_window, mailbox);
     Win32ShortcutService shortcuts(main_window);
     Win32TrayService tray(main_window);
     Win32ApplicationHost host(main_window, shell, shortcuts);
@@ -39,8 +40,8 @@ int run_windows_program() {
     Win32ThreadLauncher threads;
     WicImageDecoder images;
 
-    zentrivo::Platform platform{shell,    shortcuts, tray,  clock,   mouse,
-                                keyboard, sign_in,   files, threads, images};
+    zentrivo::Platform platform{shell,   shortcuts, tray,    clock,  mouse, keyboard,
+                                sign_in, files,     threads, images, shell, mailbox};
     return zentrivo::run_application(host, platform);
 }
 

@@ -7,18 +7,18 @@
 
 namespace zentrivo::windows {
 
-Win32WindowShell::Win32WindowShell(MessageWindow& main_window)
-    : main_window_(main_window),
-      mailbox_(
-          [](void* window) noexcept {
-              PostMessageW(static_cast<HWND>(window), WM_ZENTRIVO_DRAIN_MAILBOX, 0, 0);
-          },
-          main_window.handle()) {
+Win32WindowShell::Win32WindowShell(MessageWindow& main_window, MainThreadMailbox& mailbox)
+    : main_window_(main_window), mailbox_(mailbox) {
     register_page_window_class(&procedure);
     main_window_.on(WM_ZENTRIVO_DRAIN_MAILBOX, [this](WPARAM, LPARAM) -> std::optional<LRESULT> {
-        drain_mailbox();
+        drain_mailbox(mailbox_);
         return 0;
     });
+    mailbox_.set_wake_up(
+        [](void* window) noexcept {
+            PostMessageW(static_cast<HWND>(window), WM_ZENTRIVO_DRAIN_MAILBOX, 0, 0);
+        },
+        main_window.handle());
 }
 
 Win32WindowShell::~Win32WindowShell() {
@@ -34,19 +34,17 @@ PageWindow* Win32WindowShell::find(std::string_view label) {
     return found == nullptr ? nullptr : found->get();
 }
 
-bool Win32WindowShell::has_window(std::string_view label) {
-    main_thread_.require("has_window");
+bool Win32WindowShell::do_has_window(std::string_view label) {
     return find(label) != nullptr;
 }
 
 HWND Win32WindowShell::native_handle(std::string_view label) {
-    main_thread_.require("native_handle");
+    require_main_thread("native_handle");
     PageWindow* page = find(label);
     return page == nullptr ? nullptr : page->window.get();
 }
 
-Status Win32WindowShell::create_window(const WindowDefinition& definition) {
-    main_thread_.require("create_window");
+Status Win32WindowShell::do_create_window(const WindowDefinition& definition) {
     if (find(definition.label) != nullptr) {
         return window_already_exists(definition.label);
     }
@@ -84,8 +82,7 @@ void Win32WindowShell::refresh_visibility(PageWindow& page) {
     windows_.set_visible(page.definition.label, IsWindowVisible(page.window.get()) != FALSE);
 }
 
-Status Win32WindowShell::show(std::string_view label) {
-    main_thread_.require("show");
+Status Win32WindowShell::do_show(std::string_view label) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);
@@ -107,8 +104,7 @@ Status Win32WindowShell::show(std::string_view label) {
     return success();
 }
 
-Status Win32WindowShell::hide(std::string_view label) {
-    main_thread_.require("hide");
+Status Win32WindowShell::do_hide(std::string_view label) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);
@@ -124,8 +120,7 @@ Status Win32WindowShell::hide(std::string_view label) {
     return success();
 }
 
-Status Win32WindowShell::unminimize(std::string_view label) {
-    main_thread_.require("unminimize");
+Status Win32WindowShell::do_unminimize(std::string_view label) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);
@@ -137,8 +132,7 @@ Status Win32WindowShell::unminimize(std::string_view label) {
     return success();
 }
 
-Status Win32WindowShell::set_focus(std::string_view label) {
-    main_thread_.require("set_focus");
+Status Win32WindowShell::do_set_focus(std::string_view label) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);
@@ -152,8 +146,7 @@ Status Win32WindowShell::set_focus(std::string_view label) {
     return success();
 }
 
-Status Win32WindowShell::set_icon(std::string_view label, const Image& icon) {
-    main_thread_.require("set_icon");
+Status Win32WindowShell::do_set_icon(std::string_view label, const Image& icon) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);
@@ -174,13 +167,11 @@ Status Win32WindowShell::set_icon(std::string_view label, const Image& icon) {
     return success();
 }
 
-Result<bool> Win32WindowShell::is_visible(std::string_view label) {
-    main_thread_.require("is_visible");
+Result<bool> Win32WindowShell::do_is_visible(std::string_view label) {
     return windows_.is_visible(label);
 }
 
-Result<Point> Win32WindowShell::outer_position(std::string_view label) {
-    main_thread_.require("outer_position");
+Result<Point> Win32WindowShell::do_outer_position(std::string_view label) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);
@@ -192,8 +183,7 @@ Result<Point> Win32WindowShell::outer_position(std::string_view label) {
     return Point{rect.left, rect.top};
 }
 
-Result<Size> Win32WindowShell::inner_size(std::string_view label) {
-    main_thread_.require("inner_size");
+Result<Size> Win32WindowShell::do_inner_size(std::string_view label) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);
@@ -205,8 +195,7 @@ Result<Size> Win32WindowShell::inner_size(std::string_view label) {
     return Size{static_cast<std::uint32_t>(rect.right), static_cast<std::uint32_t>(rect.bottom)};
 }
 
-Status Win32WindowShell::set_position(std::string_view label, Point position) {
-    main_thread_.require("set_position");
+Status Win32WindowShell::do_set_position(std::string_view label, Point position) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);
@@ -218,8 +207,7 @@ Status Win32WindowShell::set_position(std::string_view label, Point position) {
     return success();
 }
 
-Status Win32WindowShell::set_size(std::string_view label, Size size) {
-    main_thread_.require("set_size");
+Status Win32WindowShell::do_set_size(std::string_view label, Size size) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);
@@ -236,9 +224,8 @@ Status Win32WindowShell::set_size(std::string_view label, Size size) {
     return success();
 }
 
-void Win32WindowShell::set_close_handler(std::string_view label,
-                                         std::function<CloseDecision()> handler) {
-    main_thread_.require("set_close_handler");
+void Win32WindowShell::do_set_close_handler(std::string_view label,
+                                            std::function<CloseDecision()> handler) {
     if (PageWindow* page = find(label)) {
         page->close_handler = std::move(handler);
     }

@@ -5,9 +5,9 @@
 #include <optional>
 #include <string>
 
-#include "platform/common/main_thread_check.h"
 #include "platform/common/main_thread_mailbox.h"
 #include "platform/common/window_registry.h"
+#include "platform/displays.h"
 #include "platform/window_shell.h"
 #include "platform/windows/webview2/page_view.h"
 #include "platform/windows/win32_message_window.h"
@@ -19,40 +19,14 @@ namespace zentrivo::windows {
 // the posting ones. Its parts live in files by job: the shell's window operations
 // (win32_window_shell.cpp), the overlay's window styles (win32_window_shell_overlay.cpp), the
 // pages hosted in the windows (win32_window_shell_pages.cpp), the windows' messages
-// (win32_window_shell_messages.cpp), the posting to the main thread
+// (win32_window_shell_messages.cpp), the main thread's queue and the mailbox's wake-up
 // (win32_window_shell_posting.cpp) and the monitor and pointer queries
 // (win32_window_shell_monitors.cpp).
-class Win32WindowShell final : public WindowShell, private MainThreadMailbox::Receiver {
+class Win32WindowShell final : public WindowShell, public Displays {
 public:
-    explicit Win32WindowShell(MessageWindow& main_window);
+    // Drains `mailbox` when the main window gets the wake-up message.
+    Win32WindowShell(MessageWindow& main_window, MainThreadMailbox& mailbox);
     ~Win32WindowShell() override;
-
-    bool has_window(std::string_view label) override;
-    Status create_window(const WindowDefinition& definition) override;
-    Status show(std::string_view label) override;
-    Status hide(std::string_view label) override;
-    Status unminimize(std::string_view label) override;
-    Status set_focus(std::string_view label) override;
-    Status set_icon(std::string_view label, const Image& icon) override;
-    Result<bool> is_visible(std::string_view label) override;
-    Status set_focusable(std::string_view label, bool focusable) override;
-    Status set_ignore_cursor_events(std::string_view label, bool ignore) override;
-    Status raise_topmost_without_activation(std::string_view label) override;
-    Status disable_transitions(std::string_view label) override;
-    Result<Point> outer_position(std::string_view label) override;
-    Result<Size> inner_size(std::string_view label) override;
-    Status set_position(std::string_view label, Point position) override;
-    Status set_size(std::string_view label, Size size) override;
-    void set_close_handler(std::string_view label, std::function<CloseDecision()> handler) override;
-    Result<PointF> cursor_position() override;
-    Result<std::optional<Monitor>> monitor_from_point(PointF point) override;
-    Result<std::optional<Monitor>> primary_monitor() override;
-    Result<std::vector<Monitor>> available_monitors() override;
-    Status emit(std::string_view event, std::string_view payload_json) override;
-    void post_to_main(std::function<void()> task) override;
-    bool post_event(std::string_view event, std::string_view payload_json) noexcept override;
-    void post_request(const MainThreadRequest& request) noexcept override;
-    void request_exit(int code) override;
 
     // Set by the application host.
     void set_page_services(webview2::PageViewServices services) { page_services_ = services; }
@@ -73,6 +47,33 @@ public:
     std::wstring placeholder(std::string_view label);
 
 private:
+    bool do_has_window(std::string_view label) override;
+    Status do_create_window(const WindowDefinition& definition) override;
+    Status do_show(std::string_view label) override;
+    Status do_hide(std::string_view label) override;
+    Status do_unminimize(std::string_view label) override;
+    Status do_set_focus(std::string_view label) override;
+    Status do_set_icon(std::string_view label, const Image& icon) override;
+    Result<bool> do_is_visible(std::string_view label) override;
+    Status do_set_focusable(std::string_view label, bool focusable) override;
+    Status do_set_ignore_cursor_events(std::string_view label, bool ignore) override;
+    Status do_raise_topmost_without_activation(std::string_view label) override;
+    Status do_disable_transitions(std::string_view label) override;
+    Result<Point> do_outer_position(std::string_view label) override;
+    Result<Size> do_inner_size(std::string_view label) override;
+    Status do_set_position(std::string_view label, Point position) override;
+    Status do_set_size(std::string_view label, Size size) override;
+    void do_set_close_handler(std::string_view label,
+                              std::function<CloseDecision()> handler) override;
+    Result<PointF> do_cursor_position() override;
+    Result<std::optional<Monitor>> do_monitor_from_point(PointF point) override;
+    Result<std::optional<Monitor>> do_primary_monitor() override;
+    Result<std::vector<Monitor>> do_available_monitors() override;
+    Status do_emit(std::string_view event, std::string_view payload_json) override;
+    void do_post_to_main(std::function<void()> task) override;
+    void do_request_exit(int code) override;
+    void report_dropped_events(std::uint64_t dropped) override;
+
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle_message(PageWindow& page, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT paint_placeholder(PageWindow& page);
@@ -80,13 +81,9 @@ private:
     void refresh_visibility(PageWindow& page);
     void destroyed(HWND window);
     void attach_page(PageWindow& page);
-    void deliver_event(std::string_view event, std::string_view payload_json) override;
-    void run_request(const MainThreadRequest& request) override;
-    void drain_mailbox();
 
     MessageWindow& main_window_;
-    MainThreadCheck main_thread_;
-    MainThreadMailbox mailbox_;
+    MainThreadMailbox& mailbox_;
     WindowRegistry<std::unique_ptr<PageWindow>> windows_;
     webview2::PageViewServices page_services_;
     ComPtr<webview2::ICoreWebView2Environment> environment_;

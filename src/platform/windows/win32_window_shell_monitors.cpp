@@ -22,8 +22,7 @@ std::int32_t saturate_to_int32(double value) {
 
 } // namespace
 
-Result<PointF> Win32WindowShell::cursor_position() {
-    main_thread_.require("cursor_position");
+Result<PointF> Win32WindowShell::do_cursor_position() {
     POINT point{};
     if (!GetCursorPos(&point)) {
         return failure(last_os_error_description());
@@ -31,8 +30,7 @@ Result<PointF> Win32WindowShell::cursor_position() {
     return PointF{static_cast<double>(point.x), static_cast<double>(point.y)};
 }
 
-Result<std::optional<Monitor>> Win32WindowShell::monitor_from_point(PointF point) {
-    main_thread_.require("monitor_from_point");
+Result<std::optional<Monitor>> Win32WindowShell::do_monitor_from_point(PointF point) {
     const POINT at{saturate_to_int32(point.x), saturate_to_int32(point.y)};
     HMONITOR monitor = MonitorFromPoint(at, MONITOR_DEFAULTTONULL);
     if (monitor == nullptr) {
@@ -41,8 +39,7 @@ Result<std::optional<Monitor>> Win32WindowShell::monitor_from_point(PointF point
     return std::optional<Monitor>{describe_monitor(monitor)};
 }
 
-Result<std::optional<Monitor>> Win32WindowShell::primary_monitor() {
-    main_thread_.require("primary_monitor");
+Result<std::optional<Monitor>> Win32WindowShell::do_primary_monitor() {
     HMONITOR monitor = MonitorFromPoint({0, 0}, MONITOR_DEFAULTTOPRIMARY);
     if (monitor == nullptr) {
         return std::optional<Monitor>{};
@@ -50,8 +47,7 @@ Result<std::optional<Monitor>> Win32WindowShell::primary_monitor() {
     return std::optional<Monitor>{describe_monitor(monitor)};
 }
 
-Result<std::vector<Monitor>> Win32WindowShell::available_monitors() {
-    main_thread_.require("available_monitors");
+Result<std::vector<Monitor>> Win32WindowShell::do_available_monitors() {
     return all_monitors();
 }
 

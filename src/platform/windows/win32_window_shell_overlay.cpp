@@ -34,8 +34,7 @@ Status hresult_failure(HRESULT result) {
 
 } // namespace
 
-Status Win32WindowShell::set_focusable(std::string_view label, bool focusable) {
-    main_thread_.require("set_focusable");
+Status Win32WindowShell::do_set_focusable(std::string_view label, bool focusable) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);
@@ -48,8 +47,7 @@ Status Win32WindowShell::set_focusable(std::string_view label, bool focusable) {
     return success();
 }
 
-Status Win32WindowShell::set_ignore_cursor_events(std::string_view label, bool ignore) {
-    main_thread_.require("set_ignore_cursor_events");
+Status Win32WindowShell::do_set_ignore_cursor_events(std::string_view label, bool ignore) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);
@@ -70,8 +68,7 @@ Status Win32WindowShell::set_ignore_cursor_events(std::string_view label, bool i
     return success();
 }
 
-Status Win32WindowShell::raise_topmost_without_activation(std::string_view label) {
-    main_thread_.require("raise_topmost_without_activation");
+Status Win32WindowShell::do_raise_topmost_without_activation(std::string_view label) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);
@@ -93,8 +90,7 @@ Status Win32WindowShell::raise_topmost_without_activation(std::string_view label
     return success();
 }
 
-Status Win32WindowShell::disable_transitions(std::string_view label) {
-    main_thread_.require("disable_transitions");
+Status Win32WindowShell::do_disable_transitions(std::string_view label) {
     PageWindow* page = find(label);
     if (page == nullptr) {
         return window_not_found(label);

@@ -6,7 +6,7 @@
 namespace zentrivo::windows {
 
 void Win32WindowShell::attach_pages(webview2::ICoreWebView2Environment* environment) {
-    main_thread_.require("attach_pages");
+    require_main_thread("attach_pages");
     environment_ = ComPtr<webview2::ICoreWebView2Environment>::add_ref(environment);
     for (auto& [label, entry] : windows_) {
         attach_page(*entry.window);
@@ -14,7 +14,7 @@ void Win32WindowShell::attach_pages(webview2::ICoreWebView2Environment* environm
 }
 
 void Win32WindowShell::detach_pages() {
-    main_thread_.require("detach_pages");
+    require_main_thread("detach_pages");
     for (auto& [label, entry] : windows_) {
         entry.window->page.reset();
     }
@@ -30,7 +30,7 @@ void Win32WindowShell::attach_page(PageWindow& page) {
 }
 
 void Win32WindowShell::show_placeholder(const std::wstring& text) {
-    main_thread_.require("show_placeholder");
+    require_main_thread("show_placeholder");
     placeholder_ = text;
     for (auto& [label, entry] : windows_) {
         entry.window->placeholder = text;
@@ -39,7 +39,7 @@ void Win32WindowShell::show_placeholder(const std::wstring& text) {
 }
 
 std::wstring Win32WindowShell::placeholder(std::string_view label) {
-    main_thread_.require("placeholder");
+    require_main_thread("placeholder");
     PageWindow* page = find(label);
     return page == nullptr || page->page ? std::wstring() : page->placeholder;
 }
@@ -59,8 +59,7 @@ LRESULT Win32WindowShell::paint_placeholder(PageWindow& page) {
     return 0;
 }
 
-Status Win32WindowShell::emit(std::string_view event, std::string_view payload_json) {
-    main_thread_.require("emit");
+Status Win32WindowShell::do_emit(std::string_view event, std::string_view payload_json) {
     // Pages take events in order with everything else the main thread does, a turn later.
     post_to_main([this, event = std::string(event), payload = std::string(payload_json)] {
         for (auto& [label, entry] : windows_) {

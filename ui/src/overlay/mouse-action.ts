@@ -1,4 +1,4 @@
-export type MouseAction = 'left' | 'right' | 'double' | 'move' | 'down' | 'up';
+import type { MouseAction } from '../generated/declarations';
 
 export interface Modifiers {
   ctrl: boolean;

@@ -1,5 +1,6 @@
 import type { Config } from '../config';
-import { invoke, listen, pictureChannel } from '../host';
+import type { OverlayKeyPayload } from '../generated/declarations';
+import { listen, pageInvoke, pictureChannel } from '../host';
 import { REGION_KEYS, TARGET_KEYS } from '../keys';
 import { initialDisplaySettings, mergeDisplaySettings, writeStyleProperties, type DisplaySettings } from './display-settings';
 import { easeVelocity, pointerStep, type Velocity } from './free-cursor';
@@ -9,34 +10,43 @@ import { GridView } from './grid-view';
 import { actionForModifiers } from './mouse-action';
 import { overlayPicture, type OverlayPicture } from './overlay-picture';
 
-interface OverlayKeyPayload {
+/** One key as the page's key handlers take it: from the hook's `overlay-key`, or from the
+ * document's own key events. */
+interface OverlayKey {
   key: string;
-  down: boolean;
   ctrl: boolean;
   alt: boolean;
   shift: boolean;
 }
 
 const ignore = () => {};
+const invoke = pageInvoke<'overlay'>();
 const pause = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
-// Keys that act once in free cursor mode, with the command each one sends.
-function freeCursorCommand(key: string, scroll: number): [string, Record<string, unknown>] | null {
+const keyOfEvent = (event: KeyboardEvent): OverlayKey => ({
+  key: event.key,
+  ctrl: event.ctrlKey,
+  alt: event.altKey,
+  shift: event.shiftKey,
+});
+
+// Keys that act once in free cursor mode, each with the call of the command it sends.
+function freeCursorCommand(key: string, scroll: number): (() => Promise<null>) | null {
   switch (key) {
     case ' ':
-      return ['perform_free_mouse_action', { action: 'left' }];
+      return () => invoke('perform_free_mouse_action', { action: 'left' });
     case 'R':
-      return ['perform_free_mouse_action', { action: 'right' }];
+      return () => invoke('perform_free_mouse_action', { action: 'right' });
     case 'E':
-      return ['perform_free_mouse_action', { action: 'double' }];
+      return () => invoke('perform_free_mouse_action', { action: 'double' });
     case 'M':
-      return ['scroll_free', { vertical: scroll, horizontal: 0 }];
+      return () => invoke('scroll_free', { vertical: scroll, horizontal: 0 });
     case ',':
-      return ['scroll_free', { vertical: -scroll, horizontal: 0 }];
+      return () => invoke('scroll_free', { vertical: -scroll, horizontal: 0 });
     case '.':
-      return ['scroll_free', { vertical: 0, horizontal: -scroll }];
+      return () => invoke('scroll_free', { vertical: 0, horizontal: -scroll });
     case '/':
-      return ['scroll_free', { vertical: 0, horizontal: scroll }];
+      return () => invoke('scroll_free', { vertical: 0, horizontal: scroll });
     default:
       return null;
   }
@@ -99,13 +109,13 @@ class OverlayPage {
     else this.stopMotion();
   }
 
-  async keyDown(event: KeyboardEvent): Promise<void> {
-    const key = event.key;
+  async keyDown(pressed: OverlayKey): Promise<void> {
+    const key = pressed.key;
     const upper = key.toUpperCase();
     if (this.freeCursor) {
       this.held.add(upper);
       const command = freeCursorCommand(upper, this.settings.scroll_speed);
-      if (command) await invoke(command[0], command[1]).catch(ignore);
+      if (command) await command().catch(ignore);
       return;
     }
     const { level } = this.selection;
@@ -120,16 +130,18 @@ class OverlayPage {
       this.selection = { ...this.selection, level: 3, target: upper };
       this.render();
     } else if (level === 3 && TARGET_KEYS.includes(upper)) {
-      await this.finishSelection(upper, event);
+      await this.finishSelection(upper, pressed);
     }
   }
 
-  keyUp(event: KeyboardEvent): void {
-    this.held.delete(event.key.toUpperCase());
+  keyUp(released: OverlayKey): void {
+    this.held.delete(released.key.toUpperCase());
   }
 
-  private async finishSelection(precision: string, event: KeyboardEvent): Promise<void> {
+  private async finishSelection(precision: string, pressed: OverlayKey): Promise<void> {
     const { region, target } = this.selection;
+    // Level 3 always has both keys chosen; the check only tells the compiler so.
+    if (region === null || target === null) return;
     try {
       await invoke('preview_grid_selection', { first: region, second: target, third: precision });
     } catch {
@@ -137,7 +149,7 @@ class OverlayPage {
       return;
     }
     if (this.settings.target_preview_ms > 0) await pause(this.settings.target_preview_ms);
-    const action = actionForModifiers({ ctrl: event.ctrlKey, alt: event.altKey, shift: event.shiftKey });
+    const action = actionForModifiers(pressed);
     this.selection = { level: 1, region: null, target: null };
     this.render();
     await invoke('perform_mouse_action', { action }).catch(ignore);
@@ -171,24 +183,24 @@ export function startOverlayPage(container: HTMLElement): void {
     writeStyleProperties(root, settings);
     page.restyle();
   };
-  invoke<Config>('get_config').then(applyRecord, ignore);
-  listen<Config>('config-updated', applyRecord);
+  invoke('get_config').then(applyRecord, ignore);
+  listen('config-updated', applyRecord);
 
-  // Keys arrive from the keyboard hook, since the overlay never has focus;
-  // they are replayed as ordinary key events for the page's key handlers.
-  listen<OverlayKeyPayload>('overlay-key', (key) => {
-    const init = { key: key.key, ctrlKey: key.ctrl, altKey: key.alt, shiftKey: key.shift };
-    window.dispatchEvent(new KeyboardEvent(key.down ? 'keydown' : 'keyup', init));
+  // Keys arrive from the keyboard hook, since the overlay never has focus; each goes straight to
+  // the page's key handlers.
+  listen('overlay-key', (key: OverlayKeyPayload) => {
+    if (key.down) void page.keyDown(key);
+    else page.keyUp(key);
   });
   listen('overlay-reset', () => page.reset());
   listen('enter-free-cursor', () => page.enterFreeCursor());
-  listen<string>('overlay-control', (command) => {
+  listen('overlay-control', (command) => {
     if (command === 'back') page.back();
   });
 
   page.render();
   page.loop.wake();
-  window.addEventListener('keydown', (event) => void page.keyDown(event));
-  window.addEventListener('keyup', (event) => page.keyUp(event));
+  window.addEventListener('keydown', (event) => void page.keyDown(keyOfEvent(event)));
+  window.addEventListener('keyup', (event) => page.keyUp(keyOfEvent(event)));
   document.addEventListener('visibilitychange', () => page.visibilityChanged());
 }

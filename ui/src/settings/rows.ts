@@ -2,6 +2,7 @@
 // escaped: captions are ours, but values come from the settings record.
 import type { Config } from '../config';
 import { escapeHtml } from '../escape';
+import { SETTINGS_LIMITS } from '../generated/declarations';
 
 export type Field = keyof Config;
 
@@ -9,6 +10,13 @@ export interface NumberLimits {
   min?: number;
   max?: number;
   step?: number;
+}
+
+/** The bounds the host checks the field against, where it checks any. */
+function hostLimits(field: Field): NumberLimits {
+  return Object.prototype.hasOwnProperty.call(SETTINGS_LIMITS, field)
+    ? SETTINGS_LIMITS[field as keyof typeof SETTINGS_LIMITS]
+    : {};
 }
 
 function limitAttributes({ min, max, step }: NumberLimits): string {
@@ -24,8 +32,9 @@ export function fieldRow(
   caption: string,
   field: Field,
   type: 'text' | 'number' | 'range' | 'color',
-  limits: NumberLimits = {},
+  { step }: Pick<NumberLimits, 'step'> = {},
 ): string {
+  const limits = { ...hostLimits(field), step };
   return `<label class="field"><span>${escapeHtml(caption)}</span><input type="${type}" data-field="${field}" value="${escapeHtml(config[field])}"${limitAttributes(limits)} /></label>`;
 }
 

@@ -1,4 +1,5 @@
 import type { Config } from '../config';
+import { LEFT_SHIFT_SHORTCUT } from '../generated/declarations';
 import { escapeHtml } from '../escape';
 import { hostWording } from '../host';
 import { REGION_KEYS, targetKeyRows } from '../keys';
@@ -59,7 +60,7 @@ const SECTIONS: Record<SectionName, Section> = {
     cards: (c) =>
       card([
         shortcutField(c),
-        `<p class="hint">Tap Left Shift alone for LeftShift. Combinations are joined automatically, for example Ctrl+Alt+K.</p>`,
+        `<p class="hint">Tap Left Shift alone for ${LEFT_SHIFT_SHORTCUT}. Combinations are joined automatically, for example Ctrl+Alt+K.</p>`,
       ]),
   },
   'Grid layout': {
@@ -93,9 +94,9 @@ const SECTIONS: Record<SectionName, Section> = {
     introduction: 'Enter from the system tray. Hold direction and speed keys together.',
     cards: (c) =>
       card([
-        fieldRow(c, 'Base movement speed', 'base_speed', 'number', { min: 1, max: 30, step: 0.5 }),
-        fieldRow(c, 'Acceleration', 'acceleration', 'number', { min: 0.05, max: 1, step: 0.01 }),
-        fieldRow(c, 'Scroll speed', 'scroll_speed', 'number', { min: 30, max: 1200, step: 30 }),
+        fieldRow(c, 'Base movement speed', 'base_speed', 'number', { step: 0.5 }),
+        fieldRow(c, 'Acceleration', 'acceleration', 'number', { step: 0.01 }),
+        fieldRow(c, 'Scroll speed', 'scroll_speed', 'number', { step: 30 }),
         keyRow('Move', 'I J K L'),
         keyRow('Speed levels', 'A S D F'),
       ]),
@@ -106,11 +107,11 @@ const SECTIONS: Record<SectionName, Section> = {
     introduction: 'Outlined labels remain readable without covering the screen.',
     cards: (c) =>
       card([
-        fieldRow(c, 'Grid line opacity', 'grid_opacity', 'range', { min: 0.1, max: 1, step: 0.05 }),
+        fieldRow(c, 'Grid line opacity', 'grid_opacity', 'range', { step: 0.05 }),
         fieldRow(c, 'Grid line color', 'grid_line_color', 'color'),
         fieldRow(c, 'Text color', 'text_color', 'color'),
-        fieldRow(c, 'Text size', 'text_size', 'number', { min: 8, max: 28 }),
-        fieldRow(c, 'Target preview delay (ms)', 'target_preview_ms', 'number', { min: 0, max: 500, step: 10 }),
+        fieldRow(c, 'Text size', 'text_size', 'number'),
+        fieldRow(c, 'Target preview delay (ms)', 'target_preview_ms', 'number', { step: 10 }),
       ]),
   },
   'Multiple monitors': {

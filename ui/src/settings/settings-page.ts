@@ -1,10 +1,11 @@
 import type { Config } from '../config';
 import { escapeHtml } from '../escape';
-import { hostNotice, invoke, refusalText } from '../host';
+import { hostNotice, pageInvoke } from '../host';
 import { EDITABLE_SECTIONS, SECTION_NAMES, sectionMarkup, type SectionName } from './sections';
 import { wireShortcutRecorder } from './shortcut-recorder';
 
 const ignore = () => {};
+const invoke = pageInvoke<'settings'>();
 
 function sidebar(current: SectionName): string {
   const navigation = SECTION_NAMES.map(
@@ -79,7 +80,8 @@ class SettingsPage {
       await invoke('save_config', { config: { ...this.working } });
       this.render('Saved and applied');
     } catch (reason) {
-      this.render(refusalText(reason));
+      // The bridge refuses with the host's error text itself.
+      this.render(String(reason));
     }
   }
 }
@@ -87,7 +89,7 @@ class SettingsPage {
 export async function startSettingsPage(container: HTMLElement): Promise<void> {
   let config: Config;
   try {
-    config = await invoke<Config>('get_config');
+    config = await invoke('get_config');
   } catch {
     // Without the settings there is nothing truthful to show.
     return;

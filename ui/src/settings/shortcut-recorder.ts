@@ -1,7 +1,9 @@
-import { invoke } from '../host';
+import { LEFT_SHIFT_SHORTCUT } from '../generated/declarations';
+import { pageInvoke } from '../host';
 import { RECORDING_PROMPT, keyName, modifierName, orderedModifiers } from './shortcut-name';
 
 const ignore = () => {};
+const invoke = pageInvoke<'settings'>();
 
 /**
  * Records the activation shortcut from real key presses in the field. The
@@ -39,7 +41,7 @@ export function wireShortcutRecorder(input: HTMLInputElement, storedShortcut: ()
     const modifier = modifierName(event.key);
     if (!modifier) return;
     // A lone tap of Left Shift is the hook's own activation, not a combination.
-    if (!otherKeyPressed && event.code === 'ShiftLeft') input.value = 'LeftShift';
+    if (!otherKeyPressed && event.code === 'ShiftLeft') input.value = LEFT_SHIFT_SHORTCUT;
     held.delete(modifier);
   });
 

@@ -1,8 +1,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "app/activation_paths.h"
-#include "app/hook_paths.h"
+#include "app/app_hook_actions.h"
+#include "app/overlay_activation.h"
 #include "overlay/overlay_window.h"
 #include "pointer/mouse_actions.h"
 #include "unit/pointer_overlay_fixture.h"
@@ -16,18 +16,18 @@ using ::testing::IsEmpty;
 constexpr int LEFT_UP = 0x0004;
 
 // The program's side of the key processing, on the sim: what each path does to the world.
-class HookPaths : public testing::PointerOverlayTest {
+class ProgramHookActions : public testing::PointerOverlayTest {
 protected:
     void show_with_drag_held() {
-        ASSERT_TRUE(show_overlay(app).ok());
-        ASSERT_TRUE(perform_at_pointer(app, MouseAction::Down).ok());
+        ASSERT_TRUE(show_overlay(app.overlay()).ok());
+        ASSERT_TRUE(perform_at_pointer(app.drag_guarded_mouse(), MouseAction::Down).ok());
         (void)effects();
     }
 
     AppHookActions actions{app};
 };
 
-TEST_F(HookPaths, CancelEndsTheDragAndStopsCapturingAtOnceThenHidesOnTheMainThread) {
+TEST_F(ProgramHookActions, CancelEndsTheDragAndStopsCapturingAtOnceThenHidesOnTheMainThread) {
     show_with_drag_held();
     actions.cancel_overlay();
     EXPECT_FALSE(flags().overlay_active);
@@ -40,7 +40,8 @@ TEST_F(HookPaths, CancelEndsTheDragAndStopsCapturingAtOnceThenHidesOnTheMainThre
     EXPECT_FALSE(overlay().visible);
 }
 
-TEST_F(HookPaths, EmergencySwitchOffEndsTheDragAndStopsCapturingAtOnceThenHidesOnTheMainThread) {
+TEST_F(ProgramHookActions,
+       EmergencySwitchOffEndsTheDragAndStopsCapturingAtOnceThenHidesOnTheMainThread) {
     show_with_drag_held();
     actions.emergency_switched_off();
     EXPECT_FALSE(flags().overlay_active);
@@ -52,12 +53,12 @@ TEST_F(HookPaths, EmergencySwitchOffEndsTheDragAndStopsCapturingAtOnceThenHidesO
     EXPECT_FALSE(overlay().visible);
 }
 
-TEST_F(HookPaths, SendBackReachesOnlyAVisibleOverlayFromTheMainThread) {
+TEST_F(ProgramHookActions, SendBackReachesOnlyAVisibleOverlayFromTheMainThread) {
     actions.send_back();
     world().run_main_tasks();
     EXPECT_THAT(effects(), IsEmpty());
 
-    ASSERT_TRUE(show_overlay(app).ok());
+    ASSERT_TRUE(show_overlay(app.overlay()).ok());
     (void)effects();
     actions.send_back();
     EXPECT_THAT(effects(), IsEmpty()) << "the visibility is the main thread's to read";
@@ -73,7 +74,7 @@ TEST_F(HookPaths, SendBackReachesOnlyAVisibleOverlayFromTheMainThread) {
     EXPECT_THAT(effects(), IsEmpty());
 }
 
-TEST_F(HookPaths, ActivationShowsTheOverlayOnTheMainThread) {
+TEST_F(ProgramHookActions, ActivationShowsTheOverlayOnTheMainThread) {
     actions.activate_overlay();
     EXPECT_FALSE(overlay().visible);
     world().run_main_tasks();
@@ -81,7 +82,7 @@ TEST_F(HookPaths, ActivationShowsTheOverlayOnTheMainThread) {
     EXPECT_TRUE(flags().overlay_active);
 }
 
-TEST_F(HookPaths, OverlayKeyIsBroadcastFromTheMainThreadAndAFailedEmissionIsIgnored) {
+TEST_F(ProgramHookActions, OverlayKeyIsBroadcastFromTheMainThreadAndAFailedEmissionIsIgnored) {
     actions.emit_overlay_key(R"({"key":"A","down":true,"ctrl":false,"alt":false,"shift":false})");
     EXPECT_THAT(effects(), IsEmpty()) << "the page event waits for the main thread";
     world().run_main_tasks();
@@ -96,20 +97,7 @@ TEST_F(HookPaths, OverlayKeyIsBroadcastFromTheMainThreadAndAFailedEmissionIsIgno
     EXPECT_THAT(effects(), IsEmpty());
 }
 
-TEST_F(HookPaths, WithoutAnApplicationHandleNothingHappens) {
-    AppHookActions unattached{std::nullopt};
-    flags().left_button_held = true;
-    unattached.cancel_overlay();
-    unattached.emergency_switched_off();
-    unattached.activate_overlay();
-    unattached.send_back();
-    unattached.emit_overlay_key("{}");
-    world().run_main_tasks();
-    EXPECT_THAT(effects(), IsEmpty());
-    EXPECT_TRUE(flags().left_button_held);
-}
-
-TEST_F(HookPaths, RegisteredShortcutShowsTheOverlayOnPressUnlessSwitchedOff) {
+TEST_F(ProgramHookActions, RegisteredShortcutShowsTheOverlayOnPressUnlessSwitchedOff) {
     struct Case {
         ShortcutState state;
         bool emergency_disabled;
@@ -119,7 +107,7 @@ TEST_F(HookPaths, RegisteredShortcutShowsTheOverlayOnPressUnlessSwitchedOff) {
                           {ShortcutState::released, false, false},
                           {ShortcutState::pressed, true, false}};
     for (const Case& c : cases) {
-        ASSERT_TRUE(hide_overlay(app).ok());
+        ASSERT_TRUE(hide_overlay(app.shell(), app.overlay_active()).ok());
         flags().emergency_disabled = c.emergency_disabled;
         on_activation_shortcut(app, "Ctrl+Alt+K", c.state);
         EXPECT_EQ(overlay().visible, c.shows);

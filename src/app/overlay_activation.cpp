@@ -1,6 +1,5 @@
-#include "app/activation_paths.h"
+#include "app/overlay_activation.h"
 
-#include "app/hook_paths.h"
 #include "overlay/overlay_window.h"
 
 namespace zentrivo {
@@ -11,22 +10,7 @@ void on_activation_shortcut(AppHandle app, const std::string& /*shortcut*/, Shor
     if (state != ShortcutState::pressed || app.state().emergency_disabled.load()) {
         return;
     }
-    (void)show_overlay(app);
-}
-
-namespace {
-
-// An overlay that cannot be shown is ignored, like any error of the show.
-void show_overlay_on_main(const AppHandle& app) {
-    (void)show_overlay(app);
-}
-
-} // namespace
-
-void hook_activate_overlay(std::optional<AppHandle> app) noexcept {
-    if (app) {
-        app->shell().post_request(MainThreadRequest::make(&show_overlay_on_main, *app));
-    }
+    (void)show_overlay(app.overlay());
 }
 
 } // namespace zentrivo

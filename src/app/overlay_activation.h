@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "core/app_handle.h"
+#include "app/app_handle.h"
 #include "platform/shortcut_service.h"
 
 namespace zentrivo {

@@ -1,4 +1,4 @@
-#include "overlay/grid_preview.h"
+#include "app/grid_preview.h"
 
 #include <optional>
 

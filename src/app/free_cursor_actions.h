@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "core/app_handle.h"
+#include "app/app_handle.h"
 #include "platform/status.h"
 
 namespace zentrivo {

@@ -1,7 +1,10 @@
 #pragma once
 
 #include "core/app_state.h"
+#include "core/overlay_active_flag.h"
+#include "overlay/overlay_window.h"
 #include "platform/platform.h"
+#include "pointer/mouse_actions.h"
 
 namespace zentrivo {
 
@@ -15,7 +18,9 @@ struct AppContext {
     AppState state;
 };
 
-// The handle that callbacks and commands receive. Cheap to copy; it never owns the context.
+// The handle that the program's callbacks and commands receive. Only the wiring holds it: it
+// hands each feature below just the services and flags that feature uses. Cheap to copy; it
+// never owns the context.
 class AppHandle {
 public:
     explicit AppHandle(AppContext& context) : context_(&context) {}
@@ -25,17 +30,17 @@ public:
     WindowShell& shell() const { return context_->platform.shell; }
     Clock& clock() const { return context_->platform.clock; }
     MouseInputSink& mouse() const { return context_->platform.mouse; }
+    FileSystem& files() const { return context_->platform.files; }
 
-    // `overlay_active` changes only through these two, so that a keyboard backend that has to
-    // grab keys ahead of time learns of every change.
-    void set_overlay_active(bool active) const {
-        context_->state.overlay_active.store(active);
-        context_->platform.keyboard.capture_changed(active);
+    OverlayActiveFlag overlay_active() const {
+        return {context_->state.overlay_active, context_->platform.keyboard};
     }
-    bool exchange_overlay_active(bool active) const {
-        const bool previous = context_->state.overlay_active.exchange(active);
-        context_->platform.keyboard.capture_changed(active);
-        return previous;
+    DragGuardedMouse drag_guarded_mouse() const {
+        return {context_->platform.mouse, context_->state.left_button_held};
+    }
+    OverlayServices overlay() const {
+        return {context_->platform.shell, context_->platform.displays, context_->platform.files,
+                overlay_active(), context_->state.overlay_placed};
     }
 
 private:

@@ -1,4 +1,4 @@
-#include "app/embedded_config.h"
+#include "app/window_definitions.h"
 
 #include "app/embedded_resources.h"
 #include "app/page_bundle.h"

@@ -1,4 +1,4 @@
-#include "commands/argument_reader.h"
+#include "command_arguments/argument_reader.h"
 
 #include "config/config_reader.h"
 #include "config/json_value_reader.h"
