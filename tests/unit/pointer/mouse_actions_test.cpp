@@ -7,7 +7,7 @@
 
 #include "platform/common/send_input_events.h"
 #include "pointer/mouse_actions.h"
-#include "unit/pointer_overlay_fixture.h"
+#include "unit/support/pointer_overlay_fixture.h"
 
 namespace zentrivo {
 namespace {

@@ -5,8 +5,8 @@
 
 #include <gtest/gtest.h>
 
-#include "config_test_support.h"
 #include "platform/common/run_key_launcher.h"
+#include "unit/support/config_test_support.h"
 
 namespace zentrivo {
 namespace {

@@ -5,7 +5,7 @@
 #include "app/overlay_activation.h"
 #include "overlay/overlay_window.h"
 #include "pointer/mouse_actions.h"
-#include "unit/pointer_overlay_fixture.h"
+#include "unit/support/pointer_overlay_fixture.h"
 
 namespace zentrivo {
 namespace {

@@ -6,7 +6,7 @@
 #include "overlay/monitor_geometry.h"
 #include "overlay/monitor_placement.h"
 #include "overlay/monitor_switching.h"
-#include "unit/pointer_overlay_fixture.h"
+#include "unit/support/pointer_overlay_fixture.h"
 
 namespace zentrivo {
 namespace {

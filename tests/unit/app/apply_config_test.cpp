@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "config/config_writer.h"
-#include "config_test_support.h"
+#include "unit/support/config_test_support.h"
 
 namespace zentrivo {
 namespace {

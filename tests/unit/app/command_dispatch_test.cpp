@@ -11,8 +11,8 @@
 #include "app/commands/command_handler.h"
 #include "app/commands/command_table.h"
 #include "config/config_writer.h"
-#include "config_test_support.h"
-#include "unit/pointer_overlay_fixture.h"
+#include "unit/support/config_test_support.h"
+#include "unit/support/pointer_overlay_fixture.h"
 
 namespace zentrivo {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "app/grid_preview.h"
 #include "overlay/grid_geometry.h"
-#include "unit/pointer_overlay_fixture.h"
+#include "unit/support/pointer_overlay_fixture.h"
 
 namespace zentrivo {
 namespace {

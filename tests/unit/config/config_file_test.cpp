@@ -6,7 +6,7 @@
 
 #include "config/config.h"
 #include "config/config_writer.h"
-#include "config_test_support.h"
+#include "unit/support/config_test_support.h"
 
 namespace zentrivo {
 namespace {
