@@ -1,5 +1,7 @@
 #include "platform/linux/overlay_picture_state.h"
 
+#include "core/page_contract.h"
+
 namespace zentrivo::linux_desktop {
 namespace {
 
@@ -33,9 +35,9 @@ bool OverlayPictureState::take_page_picture(const OverlayPicture& picture) {
 }
 
 void OverlayPictureState::expect_event(std::string_view event) {
-    if (event == "overlay-reset") {
+    if (event == EVENT_OVERLAY_RESET) {
         wait_for(false);
-    } else if (event == "enter-free-cursor") {
+    } else if (event == EVENT_ENTER_FREE_CURSOR) {
         wait_for(true);
     }
 }
