@@ -1,5 +1,5 @@
-// The only way the pages reach the host. Each platform defines
-// window.__ZENTRIVO_HOST__ before any page script runs; tests define a fake.
+// The only way the pages reach the host. Each platform defines the bridge on the
+// window (under HOST_BRIDGE_GLOBAL) before any page script runs; tests define a fake.
 // What may be said through it (the commands with their arguments and answers,
 // the events with their payloads) is generated from the program's declaration.
 import type {
@@ -10,6 +10,7 @@ import type {
   EventPayloads,
   PageCommands,
 } from './generated/declarations';
+import { HOST_BRIDGE_GLOBAL } from './generated/declarations';
 
 export interface HostEvent<T> {
   event: string;
@@ -32,14 +33,13 @@ interface HostBridge {
   showPicture?(picture: unknown): void;
 }
 
-declare global {
-  interface Window {
-    __ZENTRIVO_HOST__?: HostBridge;
-  }
+/** The bridge, or undefined before the host has defined it. */
+function definedBridge(): HostBridge | undefined {
+  return (window as unknown as Record<string, HostBridge | undefined>)[HOST_BRIDGE_GLOBAL];
 }
 
 function bridge(): HostBridge {
-  const host = window.__ZENTRIVO_HOST__;
+  const host = definedBridge();
   if (!host) throw new Error('The Zentrivo host bridge is missing');
   return host;
 }
@@ -56,7 +56,7 @@ export function hostNotice(): string {
 /** The host's text of that name, or the page's own words where it has none. Safe
  * before the bridge exists, so section texts may be worded when modules load. */
 export function hostWording(name: string, ownWords: string): string {
-  const wording = window.__ZENTRIVO_HOST__?.wording;
+  const wording = definedBridge()?.wording;
   const text = wording && Object.prototype.hasOwnProperty.call(wording, name) ? wording[name] : undefined;
   return typeof text === 'string' && text !== '' ? text : ownWords;
 }

@@ -1,5 +1,5 @@
-// The page side of the bridge, the same on every platform. It defines window.__ZENTRIVO_HOST__
-// before any script of the page runs:
+// The page side of the bridge, the same on every platform. It defines the host bridge on the window
+// (under HOST_BRIDGE_GLOBAL) before any script of the page runs:
 //   label   the label of the window the page is in;
 //   notice  a sentence the host wants the user to read ("" for none);
 //   wording texts the host words for its own platform, by name (frozen; empty where the pages'
@@ -21,7 +21,9 @@
 // rely on it and never convert a refusal themselves.
 ((label, notice, makeTransport, wording) => {
     'use strict';
-    if (Object.prototype.hasOwnProperty.call(window, '__ZENTRIVO_HOST__')) {
+    // The one spelling of the bridge's name; the pages' declarations are generated from it.
+    const HOST_BRIDGE_GLOBAL = '__ZENTRIVO_HOST__';
+    if (Object.prototype.hasOwnProperty.call(window, HOST_BRIDGE_GLOBAL)) {
         return;
     }
     const transport = makeTransport();
@@ -78,7 +80,7 @@
             return () => listeners.get(name).delete(handler);
         },
     });
-    Object.defineProperty(window, '__ZENTRIVO_HOST__', {
+    Object.defineProperty(window, HOST_BRIDGE_GLOBAL, {
         value : host,
         writable : false,
         configurable : false,
