@@ -1,0 +1,33 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+
+namespace zentrivo {
+
+// One of the thirty keys of the grid's alphabets, named by where it sits on the keyboard rather
+// than by what the layout types there. `scan_code` is the key's PC scan code (set 1, not
+// extended); Linux's evdev key code is the same number, and an X or GDK key code is that plus 8.
+// `virtual_key` and `character` are what a US layout gives at that place: the hook and the pages
+// name the key by them whatever layout the user has, so the same finger always picks the same
+// cell.
+struct KeyPlace {
+    std::uint8_t scan_code;
+    std::uint32_t virtual_key;
+    char character;
+};
+
+// The thirty places in the order of the target alphabet: the top letter row from the left, then
+// the home row, then the bottom row ("QWERTYUIOPASDFGHJKL;ZXCVBNM,./" on a US keyboard).
+std::span<const KeyPlace, 30> alphabet_key_places();
+
+// The US virtual-key code of the alphabet key at `scan_code`, or nothing for any other key
+// (an extended scan code is never an alphabet key: 0x35 extended is the keypad's divide).
+std::optional<std::uint32_t> alphabet_virtual_key_at(std::uint32_t scan_code,
+                                                     bool extended = false);
+
+// Linux names keys by evdev code + 8 (X11 and GDK key codes, XKB's on Wayland).
+inline constexpr std::uint32_t XKB_KEYCODE_OFFSET = 8;
+
+} // namespace zentrivo

@@ -1,0 +1,57 @@
+#include "platform/common/key_places.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+
+#include "hook/overlay_key_payload.h"
+#include "overlay/grid_geometry.h"
+
+namespace zentrivo {
+namespace {
+
+// The places must spell the target alphabet, and each place's key must be named by the hook as
+// the character the page matches: otherwise a place would select the wrong cell or nothing.
+TEST(KeyPlaces, SpellTheTargetAlphabetAndNameEachKeyAsTheHookDoes) {
+    std::string spelled;
+    std::set<std::uint32_t> scan_codes;
+    for (const KeyPlace& place : alphabet_key_places()) {
+        spelled += place.character;
+        scan_codes.insert(place.scan_code);
+        const auto name = overlay_key_name(place.virtual_key);
+        ASSERT_TRUE(name.has_value()) << place.character;
+        EXPECT_EQ(*name, std::string(1, place.character));
+    }
+    EXPECT_EQ(spelled, TARGET_KEYS);
+    EXPECT_EQ(scan_codes.size(), 30U);
+}
+
+struct Lookup {
+    std::uint32_t scan_code;
+    bool extended;
+    std::optional<std::uint32_t> virtual_key;
+};
+
+TEST(KeyPlaces, FindsOnlyTheAlphabetKeys) {
+    const Lookup cases[] = {
+        {0x10, false, 0x51},         // Q, the first place
+        {0x22, false, 0x47},         // G
+        {0x27, false, 0xBA},         // ; on a US layout, M on a French one
+        {0x35, false, 0xBF},         // /
+        {0x35, true, std::nullopt},  // the keypad's divide shares the scan code
+        {0x01, false, std::nullopt}, // Esc is named by its function, not here
+        {0x02, false, std::nullopt}, // the digit row
+        {0x1C, false, std::nullopt}, // Enter
+        {0x39, false, std::nullopt}, // Space
+        {0x56, false, std::nullopt}, // the ISO key beside the left Shift
+        {0x1B5, false, std::nullopt},
+    };
+    for (const Lookup& entry : cases) {
+        EXPECT_EQ(alphabet_virtual_key_at(entry.scan_code, entry.extended), entry.virtual_key)
+            << std::hex << entry.scan_code;
+    }
+}
+
+} // namespace
+} // namespace zentrivo
