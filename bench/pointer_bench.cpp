@@ -54,7 +54,8 @@ struct BenchApp {
                         services.threads,
                         services.images,
                         services.displays,
-                        services.mailbox};
+                        services.mailbox,
+                        services.layout};
     }
 
     std::filesystem::path folder;

@@ -16,6 +16,8 @@ struct AppContext {
 
     Platform platform;
     AppState state;
+    // The labels the pages were last told (main thread only).
+    KeyLabels key_labels_sent = place_name_labels();
 };
 
 // The handle that the program's callbacks and commands receive. Only the wiring holds it: it
@@ -38,9 +40,12 @@ public:
     DragGuardedMouse drag_guarded_mouse() const {
         return {context_->platform.mouse, context_->state.left_button_held};
     }
+    KeyLabelServices key_labels() const {
+        return {context_->platform.layout, context_->key_labels_sent};
+    }
     OverlayServices overlay() const {
-        return {context_->platform.shell, context_->platform.displays, context_->platform.files,
-                overlay_active(), context_->state.overlay_placed};
+        return {context_->platform.shell, context_->platform.displays,    context_->platform.files,
+                overlay_active(),         context_->state.overlay_placed, key_labels()};
     }
 
 private:

@@ -20,9 +20,10 @@
 
 #include <string_view>
 
-// Commands in the order of the table. Columns: name (exact, case-sensitive), success answer (null
-// or config), the labels of the windows whose pages call it ("" for a command no page calls but
-// the table still serves), and the macro listing its arguments in the order they are read.
+// Commands in the order of the table. Columns: name (exact, case-sensitive), success answer (null,
+// config or key_labels), the labels of the windows whose pages call it ("" for a command no page
+// calls but the table still serves), and the macro listing its arguments in the order they are
+// read.
 #define ZENTRIVO_PAGE_COMMANDS(COMMAND)                                                            \
     COMMAND(get_config, config, "settings overlay", ZENTRIVO_NO_ARGUMENTS)                         \
     COMMAND(save_config, null, "settings", ZENTRIVO_SAVE_CONFIG_ARGUMENTS)                         \
@@ -37,7 +38,8 @@
     COMMAND(perform_free_mouse_action, null, "overlay", ZENTRIVO_MOUSE_ACTION_ARGUMENTS)           \
     COMMAND(move_pointer_relative, null, "overlay", ZENTRIVO_RELATIVE_MOVE_ARGUMENTS)              \
     COMMAND(scroll_mouse, null, "", ZENTRIVO_WHEEL_ARGUMENTS)                                      \
-    COMMAND(scroll_free, null, "overlay", ZENTRIVO_WHEEL_ARGUMENTS)
+    COMMAND(scroll_free, null, "overlay", ZENTRIVO_WHEEL_ARGUMENTS)                                \
+    COMMAND(get_key_labels, key_labels, "settings", ZENTRIVO_NO_ARGUMENTS)
 
 // The argument lists named above. Columns: name (the key in the argument object), kind, page
 // limit.
@@ -59,11 +61,12 @@
 
 // Events, each broadcast to every page. Columns: the suffix of its C++ constant (EVENT_...), the
 // name, the payload: config (the saved record), overlay_key (ZENTRIVO_OVERLAY_KEY_MEMBERS),
-// overlay_control (a name of ZENTRIVO_OVERLAY_CONTROLS) or none (null).
+// overlay_control (a name of ZENTRIVO_OVERLAY_CONTROLS), key_labels (below) or none (null).
 #define ZENTRIVO_PAGE_EVENTS(EVENT)                                                                \
     EVENT(CONFIG_UPDATED, "config-updated", config)                                                \
     EVENT(OVERLAY_KEY, "overlay-key", overlay_key)                                                 \
     EVENT(OVERLAY_CONTROL, "overlay-control", overlay_control)                                     \
+    EVENT(KEY_LABELS, "key-labels", key_labels)                                                    \
     EVENT(OVERLAY_RESET, "overlay-reset", none)                                                    \
     EVENT(ENTER_FREE_CURSOR, "enter-free-cursor", none)
 
@@ -75,6 +78,13 @@
     MEMBER(ctrl, boolean)                                                                          \
     MEMBER(alt, boolean)                                                                           \
     MEMBER(shift, boolean)
+
+// key_labels: what the user's keyboard layout prints, unshifted, on each of the thirty keys of
+// the grid's alphabets. An object whose members are the keys' names (the characters of
+// TARGET_KEYS, in that order), each holding its label, one character. The keys keep their names
+// whatever the layout, so matching never changes; only what the pages draw does. `key-labels` is
+// sent as the overlay opens, before `overlay-reset`, whenever the labels differ from the ones
+// sent last (the pages start with the names themselves, a US layout's labels).
 
 // The payloads of `overlay-control`. Columns: the suffix of its C++ constant, the text.
 #define ZENTRIVO_OVERLAY_CONTROLS(CONTROL) CONTROL(BACK, "back")

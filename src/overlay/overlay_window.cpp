@@ -54,6 +54,10 @@ Status show_overlay(const OverlayServices& overlay) {
         !placed) {
         return placed;
     }
+    // Before the window shows, so that its first picture already has the layout's labels.
+    if (Status announced = announce_key_labels(shell, overlay.key_labels); !announced) {
+        return announced;
+    }
     if (Status shown = style_and_show(shell); !shown) {
         return shown;
     }

@@ -3,6 +3,7 @@
 #include <atomic>
 
 #include "core/overlay_active_flag.h"
+#include "overlay/overlay_key_labels.h"
 #include "platform/displays.h"
 #include "platform/file_system.h"
 #include "platform/status.h"
@@ -12,14 +13,15 @@ namespace zentrivo {
 
 // What opening the overlay uses: its window, the monitors and the pointer, the settings file
 // (whether the overlay follows the pointer's monitor is read afresh at each opening), the capture
-// flag, and the flag that says whether the overlay was ever placed on a monitor. Cheap to copy;
-// it owns none of them.
+// flag, the flag that says whether the overlay was ever placed on a monitor, and the keyboard
+// layout whose labels the pages draw. Cheap to copy; it owns none of them.
 struct OverlayServices {
     WindowShell& shell;
     Displays& displays;
     FileSystem& files;
     OverlayActiveFlag overlay_active;
     std::atomic<bool>& overlay_placed;
+    KeyLabelServices key_labels;
 };
 
 void prepare_overlay_window(WindowShell& shell);

@@ -7,6 +7,7 @@
 #include "platform/file_system.h"
 #include "platform/image.h"
 #include "platform/keyboard_hook.h"
+#include "platform/keyboard_layout.h"
 #include "platform/mouse_input.h"
 #include "platform/shortcut_service.h"
 #include "platform/sign_in_launcher.h"
@@ -32,6 +33,8 @@ struct Platform {
     Displays& displays;
     // The one way from the keyboard hook to the main thread; the window shell drains it.
     MainThreadMailbox& mailbox;
+    // What the user's layout prints on the grid's keys, asked at each opening of the overlay.
+    KeyboardLayout& layout;
 };
 
 } // namespace zentrivo

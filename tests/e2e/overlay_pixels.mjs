@@ -1,7 +1,7 @@
 // Compares screenshots of the real overlay with what the page should show.
 //   node tests/e2e/overlay_pixels.mjs <job.json>
 // The job names the screen size and, for each case, the page state (keys typed, records sent
-// with config-updated), a screenshot of the screen without the overlay (background) and one
+// with config-updated, the key-labels payload of the user's layout), a screenshot of the screen without the overlay (background) and one
 // with it (shot). Chromium renders the same state of the same bundle on a transparent canvas;
 // laid over the background that is the expected picture. Prints one JSON line per case:
 //   stray      pixels that differ from the background although the page draws nothing within
@@ -9,10 +9,14 @@
 //   drawn      pixels the page draws on;
 //   mismatched drawn pixels whose colour matches no expected pixel within 1 pixel (TOLERANCE
 //              per channel), allowing for how the two engines rasterise text;
-//   strayBox   the bounding box of the stray pixels, for the failure message.
+//   strayBox   the bounding box of the stray pixels, for the failure message;
+//   versus     only for a case that names a second page state to tell apart (`versus`, for
+//              instance other key labels): `decisive`, the pixels where the two expected pictures
+//              differ clearly, and `closer`, how many of those the shot is nearer to this case's.
 // and writes a picture of the differences next to the shot (red: stray, yellow: mismatched).
 import { execFileSync } from 'node:child_process';
 import { readFileSync } from 'node:fs';
+import { dirname, join } from 'node:path';
 import { DEFAULT_CONFIG, emit, launchChromium, openPage, overlayKey, serveDist } from '../pages/harness.mjs';
 
 const STRAY_RADIUS = 2;
@@ -35,6 +39,8 @@ async function renderReference(browser, url, state, width, height) {
     config: { ...DEFAULT_CONFIG, ...(state.config ?? {}) },
   });
   await page.waitForSelector('.grid');
+  // What the user's keyboard layout prints, told before the opening as the host does.
+  if (state.labels) await emit(page, 'key-labels', state.labels);
   for (const record of state.updates ?? []) await emit(page, 'config-updated', record);
   for (const key of state.keys ?? []) await overlayKey(page, key);
   // Two frames: the last change is styled, laid out and painted.
@@ -82,6 +88,30 @@ function matchesNear(shot, expected, width, height, x, y) {
   return false;
 }
 
+const DECISIVE = 96;
+
+// Where the expected pictures of two page states differ clearly, which one the shot is nearer.
+function versus(page, other, background, shot) {
+  const expected = composite(page, background);
+  const rival = composite(other, background);
+  let decisive = 0;
+  let closer = 0;
+  for (let i = 0; i < expected.length; i += 4) {
+    let apart = 0;
+    let toExpected = 0;
+    let toRival = 0;
+    for (let c = 0; c < 3; c++) {
+      apart += Math.abs(expected[i + c] - rival[i + c]);
+      toExpected += Math.abs(shot[i + c] - expected[i + c]);
+      toRival += Math.abs(shot[i + c] - rival[i + c]);
+    }
+    if (apart < DECISIVE) continue;
+    decisive++;
+    if (toExpected < toRival) closer++;
+  }
+  return { decisive, closer };
+}
+
 function compare(page, background, shot, width, height) {
   const expected = composite(page, background);
   const picture = Buffer.alloc(background.length);
@@ -123,13 +153,19 @@ const browser = await launchChromium();
 try {
   for (const state of job.cases) {
     const png = await renderReference(browser, server.url, state, width, height);
-    const referencePath = state.shot.replace(/\.png$/, '-chromium.png');
+    const referencePath = join(dirname(state.shot), `${state.name}-chromium.png`);
     execFileSync('convert', ['png:-', referencePath], { input: png });
     const page = readRgba(referencePath, width, height);
     const background = readRgba(state.background, width, height);
     const shot = readRgba(state.shot, width, height);
     const { result, picture } = compare(page, background, shot, width, height);
-    writeRgba(state.shot.replace(/\.png$/, '-differences.png'), picture, width, height);
+    writeRgba(join(dirname(state.shot), `${state.name}-differences.png`), picture, width, height);
+    if (state.versus) {
+      const otherPng = await renderReference(browser, server.url, { ...state, ...state.versus }, width, height);
+      const otherPath = join(dirname(state.shot), `${state.name}-versus-chromium.png`);
+      execFileSync('convert', ['png:-', otherPath], { input: otherPng });
+      result.versus = versus(page, readRgba(otherPath, width, height), background, shot);
+    }
     console.log(JSON.stringify({ name: state.name, ...result }));
   }
 } finally {

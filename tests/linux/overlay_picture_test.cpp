@@ -105,5 +105,38 @@ TEST(OverlayPictureState, AStaleLevelAfterAResetIsNotShown) {
     EXPECT_EQ(state.current()->level, 2) << "other events change nothing by themselves";
 }
 
+TEST(OverlayPicture, DrawsTheLayoutsLabelsForThePlaceNamedKeys) {
+    EXPECT_EQ(parsed(page_picture(1, nullptr, nullptr)).row_labels[0], "Q")
+        << "without labels the keys' names are drawn";
+    nlohmann::json french = page_picture(3, "G", "A");
+    french["column_labels"] = "QSDFGHJKLM";
+    french["row_labels"] = "AZERTYUIOPQSDFGHJKLMWXCVBN,;:!";
+    const OverlayPicture picture = parsed(french);
+    EXPECT_EQ(picture.column, 4) << "the chosen keys are still matched by name";
+    EXPECT_EQ(picture.row, 10);
+    EXPECT_EQ(picture.column_labels[9], "M");
+    EXPECT_EQ(picture.row_labels[29], "!");
+    french["row_labels"] = "AZERTY";
+    EXPECT_FALSE(overlay_picture_from_json(french).ok()) << "six row labels";
+}
+
+TEST(OverlayPictureState, TheLabelsEventRelabelsTheOpeningItPrecedes) {
+    OverlayPictureState state;
+    state.take_page_picture(parsed(page_picture(2, "G", nullptr)));
+    state.hidden();
+    const std::string german = R"({"Y":"Z","Z":"Y",";":"\u00d6","/":"-"})";
+    EXPECT_TRUE(state.expect_event("key-labels", german));
+    state.expect_event("overlay-reset");
+    const OverlayPicture& shown = *state.current();
+    EXPECT_EQ(shown.level, 1);
+    EXPECT_EQ(shown.row_labels[5], "Z");
+    EXPECT_EQ(shown.row_labels[20], "Y");
+    EXPECT_EQ(shown.row_labels[19], "\u00d6");
+    EXPECT_EQ(shown.column_labels[9], "\u00d6");
+    EXPECT_EQ(shown.row_labels[29], "-");
+    EXPECT_EQ(shown.rows[29], "/") << "the names stay";
+    EXPECT_FALSE(state.expect_event("key-labels", german)) << "nothing new";
+}
+
 } // namespace
 } // namespace zentrivo::linux_desktop

@@ -144,3 +144,28 @@ test('host values never become markup in the overlay', async (t) => {
   const result = await page.evaluate(() => ({ images: document.querySelectorAll('img').length, pwned: window.__pwned ?? null }));
   assert.deepEqual(result, { images: 0, pwned: null });
 });
+
+// The host tells the user's layout before an opening: the keys keep their names (the page still
+// matches them), and every label, the mini grid's too, shows what the user's keyboard prints.
+const FRENCH = Object.fromEntries([...TARGETS].map((key, index) => [key, [...'AZERTYUIOPQSDFGHJKLMWXCVBN,;:!'][index]]));
+
+test('the labels are what the user\'s layout prints on each key, the keys keep their names', async (t) => {
+  const page = await suite.open(t, { label: 'overlay' });
+  await page.waitForSelector('.grid');
+  await emit(page, 'key-labels', FRENCH);
+  await emit(page, 'overlay-reset', null);
+  await settle(page);
+  const { labels } = await gridSummary(page);
+  assert.deepEqual(labels.slice(0, 10), [...'QSDFGHJKLM'].map((r) => `${r}A`));
+  assert.equal(labels[299], 'M!');
+  // G A Z by place: the keys labelled G, Q and W on a French keyboard.
+  await overlayKey(page, 'G');
+  await overlayKey(page, 'A');
+  await settle(page);
+  const grid = await gridSummary(page);
+  assert.deepEqual(grid.precision, [104]);
+  assert.equal(grid.mini, 'AZERTYUIOPQSDFGHJKLMWXCVBN,;:!');
+  await emit(page, 'key-labels', Object.fromEntries([...TARGETS].map((key) => [key, key])));
+  await settle(page);
+  assert.equal((await gridSummary(page)).mini, TARGETS, 'a US layout again');
+});

@@ -78,3 +78,17 @@ test('without the channel the page draws its grid and hands over nothing', async
   await settle(page);
   assert.deepEqual(await pictures(page), []);
 });
+
+test('the host is handed the user\'s layout\'s labels with the keys\' names once it told them', async (t) => {
+  const page = await openPainted(t);
+  const german = Object.fromEntries([...TARGETS].map((key, index) => [key, [...'QWERTZUIOPASDFGHJKLÖYXCVBNM,.-'][index]]));
+  await emit(page, 'key-labels', german);
+  await emit(page, 'overlay-reset', null);
+  await overlayKey(page, 'G');
+  await settle(page);
+  assert.deepEqual((await pictures(page)).at(-1), {
+    ...picture(2, 'G', null),
+    column_labels: 'ASDFGHJKLÖ',
+    row_labels: 'QWERTZUIOPASDFGHJKLÖYXCVBNM,.-',
+  });
+});

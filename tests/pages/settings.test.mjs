@@ -1,7 +1,7 @@
 import { test, before, after } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { DEFAULT_CONFIG, calls, commandsAfterStart, pageSuite, settle, waitForCalls } from './harness.mjs';
+import { DEFAULT_CONFIG, calls, commandsAfterStart, emit, pageSuite, settle, waitForCalls } from './harness.mjs';
 
 const VERSION = readFileSync(new URL('../../VERSION', import.meta.url), 'utf8').trim();
 
@@ -218,6 +218,24 @@ test('"Show overlay" asks the host to show the overlay', async (t) => {
   await waitForCalls(page, 2);
   assert.deepEqual(await commandsAfterStart(page), [{ command: 'show_overlay', args: {}, state: 'rejected' }]);
   assert.equal(await page.textContent('.save-message'), '');
+});
+
+test('the grid layout shows the alphabets as the user\'s keyboard prints them', async (t) => {
+  const german = Object.fromEntries([...'QWERTYUIOPASDFGHJKL;ZXCVBNM,./'].map((key, index) => [key, [...'QWERTZUIOPASDFGHJKLÖYXCVBNM,.-'][index]]));
+  const page = await openSettings(t, { answers: { get_key_labels: { value: german } } });
+  await goTo(page, 'Grid layout');
+  await page.waitForFunction(() => document.querySelector('.readonly code')?.textContent === 'ASDFGHJKLÖ');
+  assert.deepEqual(await page.$$eval('.readonly code', (codes) => codes.map((c) => c.textContent)), [
+    'ASDFGHJKLÖ',
+    'QWERTZUIOP ASDFGHJKLÖ YXCVBNM,.-',
+  ]);
+  assert.deepEqual((await commandsAfterStart(page)).map((c) => c.command), ['get_key_labels', 'get_key_labels']);
+  // A layout switched while the page is open arrives with the next opening of the overlay.
+  const us = Object.fromEntries(Object.keys(german).map((key) => [key, key]));
+  await page.evaluate((labels) => window.__fakeHost.setAnswer('get_key_labels', { value: labels }), us);
+  await emit(page, 'key-labels', us);
+  await settle(page);
+  assert.equal(await page.textContent('.readonly code'), 'ASDFGHJKL;');
 });
 
 test('an edit that was not saved is dropped when switching sections', async (t) => {

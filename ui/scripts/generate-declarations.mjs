@@ -88,7 +88,8 @@ function argumentType(kind, limit, values, where) {
   return fail(`${where} has the page limit ${limit}(), which this script does not know`);
 }
 
-const PAYLOAD_TYPES = { config: 'Config', overlay_key: 'OverlayKeyPayload', overlay_control: 'OverlayControl', none: 'null' };
+const PAYLOAD_TYPES = { config: 'Config', overlay_key: 'OverlayKeyPayload', overlay_control: 'OverlayControl', key_labels: 'KeyLabels', none: 'null' };
+const RESULT_TYPES = { null: 'null', config: 'Config', key_labels: 'KeyLabels' };
 const MEMBER_TYPES = { key_name: 'OverlayKeyName', boolean: 'boolean' };
 
 export function pageContract(header) {
@@ -103,7 +104,7 @@ export function pageContract(header) {
     `\\s*(\\w+)\\s*,\\s*(\\w+)\\s*,\\s*(${TEXT})\\s*,\\s*(\\w+)\\s*`,
     'ZENTRIVO_PAGE_COMMANDS',
   ).map(([, name, result, callers, argumentMacro]) => {
-    if (result !== 'null' && result !== 'config') fail(`the command ${name} answers ${result}, which has no page type here`);
+    if (!(result in RESULT_TYPES)) fail(`the command ${name} answers ${result}, which has no page type here`);
     const labels = JSON.parse(callers).split(' ').filter(Boolean);
     return { name, result, callers: labels, arguments: argumentsOf(argumentMacro) };
   });
@@ -170,7 +171,7 @@ ${rows(argumentsOf)}
 
 /** Every command's success answer. */
 export interface CommandResults {
-${rows((command) => (command.result === 'config' ? 'Config' : 'null'))}
+${rows((command) => RESULT_TYPES[command.result])}
 }
 
 export type CommandName = keyof CommandArguments;
@@ -224,6 +225,9 @@ export type OverlayKeyName = (typeof OVERLAY_KEY_NAMES)[number];
 export interface OverlayKeyPayload {
 ${keyMembers}
 }
+
+/** What the user's keyboard layout prints on each grid key, by the key's name (a target key). */
+export type KeyLabels = Readonly<Record<string, string>>;
 
 /** The payloads of \`overlay-control\`. */
 export type OverlayControl = ${union(contract.overlayControls)};

@@ -1,6 +1,7 @@
 #include "app/commands/command_table.h"
 
 #include "app/commands/config_commands.h"
+#include "app/commands/key_labels_command.h"
 #include "app/commands/overlay_commands.h"
 #include "app/commands/pointer_commands.h"
 #include "app/commands/shortcut_recording_command.h"

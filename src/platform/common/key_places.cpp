@@ -20,6 +20,14 @@ std::span<const KeyPlace, 30> alphabet_key_places() {
     return places;
 }
 
+KeyLabels us_key_labels() {
+    KeyLabels labels;
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        labels[index] = std::string(1, places[index].character);
+    }
+    return labels;
+}
+
 std::optional<std::uint32_t> alphabet_virtual_key_at(std::uint32_t scan_code, bool extended) {
     if (extended) {
         return std::nullopt;
@@ -30,6 +38,25 @@ std::optional<std::uint32_t> alphabet_virtual_key_at(std::uint32_t scan_code, bo
         }
     }
     return std::nullopt;
+}
+
+std::uint32_t virtual_key_outside_places(std::uint32_t layout_key) {
+    for (const KeyPlace& place : places) {
+        if (place.virtual_key == layout_key) {
+            return UNNAMED_VIRTUAL_KEY;
+        }
+    }
+    return layout_key;
+}
+
+std::uint32_t place_virtual_key(std::uint32_t scan_code, bool extended, std::uint32_t layout_key) {
+    if (scan_code == 0) {
+        return layout_key;
+    }
+    if (const auto place = alphabet_virtual_key_at(scan_code, extended)) {
+        return *place;
+    }
+    return virtual_key_outside_places(layout_key);
 }
 
 } // namespace zentrivo

@@ -149,9 +149,9 @@ private:
         const double gap =
             picture_.level == 1 ? clamp_length(28, 3 * vw(), 52) : clamp_length(3, 0.7 * vw(), 12);
         const LabelStyle style = muted(column) ? LabelStyle::muted_cell : LabelStyle::cell;
-        const LabelImage& region = labels_.image(style, picture_.columns[column], size,
+        const LabelImage& region = labels_.image(style, picture_.column_labels[column], size,
                                                  picture_.text_color, area_.scale, target_);
-        const LabelImage& target = labels_.image(style, picture_.rows[row], size,
+        const LabelImage& target = labels_.image(style, picture_.row_labels[row], size,
                                                  picture_.text_color, area_.scale, target_);
         const double total = region.advance + gap + target.advance;
         const double start = box.left + (box.right - box.left - total) / 2;
@@ -212,9 +212,9 @@ private:
                 Box box = mini_cell(inner, column, row);
                 box.right -= 1;
                 box.bottom -= 1;
-                const LabelImage& label =
-                    labels_.image(LabelStyle::mini_cell, picture_.rows[row * MINI_COLUMNS + column],
-                                  size, picture_.text_color, area_.scale, target_);
+                const LabelImage& label = labels_.image(
+                    LabelStyle::mini_cell, picture_.row_labels[row * MINI_COLUMNS + column], size,
+                    picture_.text_color, area_.scale, target_);
                 const double start = box.left + (box.right - box.left - label.advance) / 2;
                 paint_label(cr_, label, start, centred_baseline(box, size, metrics), area_.scale);
             }

@@ -22,6 +22,8 @@ Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks cal
     if (!gtk_init_check(nullptr, nullptr)) {
         return failure(no_x_display_text(session));
     }
+    // Read now, so that the first opening of the overlay finds the labels ready.
+    layout_.follow_gdk_display();
     // In a Wayland session the program still serves the X11 applications; the user learns at once
     // why the others do not react.
     if (const std::optional<std::string> notice = wayland_session_notice(session)) {

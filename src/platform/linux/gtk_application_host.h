@@ -8,6 +8,7 @@
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/gtk_window_shell.h"
 #include "platform/linux/single_instance.h"
+#include "platform/linux/x11_keyboard_layout.h"
 #include "platform/linux/x11_shortcut_service.h"
 
 namespace zentrivo::linux_desktop {
@@ -18,8 +19,9 @@ namespace zentrivo::linux_desktop {
 class GtkApplicationHost final : public ApplicationHost {
 public:
     GtkApplicationHost(GtkWindowShell& shell, X11ShortcutService& shortcuts,
-                       SingleInstance& single_instance)
-        : shell_(shell), shortcuts_(shortcuts), single_instance_(single_instance) {}
+                       SingleInstance& single_instance, X11KeyboardLayout& layout)
+        : shell_(shell), shortcuts_(shortcuts), single_instance_(single_instance), layout_(layout) {
+    }
 
     bool hand_over_to_running_copy(std::string_view identifier) override;
     Result<int> run(const ShellConfig& config, HostCallbacks callbacks) override;
@@ -33,6 +35,7 @@ private:
     GtkWindowShell& shell_;
     X11ShortcutService& shortcuts_;
     SingleInstance& single_instance_;
+    X11KeyboardLayout& layout_;
     HostCallbacks callbacks_;
     std::vector<std::string> window_labels_;
     std::optional<int> exit_code_;

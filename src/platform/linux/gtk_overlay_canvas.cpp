@@ -15,8 +15,10 @@ void GtkOverlayCanvas::show_picture(const OverlayPicture& picture) {
     changed();
 }
 
-void GtkOverlayCanvas::expect_event(std::string_view event) {
-    state_.expect_event(event);
+void GtkOverlayCanvas::expect_event(std::string_view event, std::string_view payload_json) {
+    if (state_.expect_event(event, payload_json)) {
+        labels_.clear();
+    }
     changed();
 }
 

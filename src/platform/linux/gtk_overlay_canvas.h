@@ -30,7 +30,7 @@ public:
     // A picture from the page.
     void show_picture(const OverlayPicture& picture);
     // The program is about to send the page `event` (see OverlayPictureState).
-    void expect_event(std::string_view event);
+    void expect_event(std::string_view event, std::string_view payload_json);
 
 private:
     static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer self);

@@ -290,7 +290,7 @@ Status GtkWindowShell::do_emit(std::string_view event, std::string_view payload_
         return script.status();
     }
     for (auto& [label, entry] : windows_) {
-        entry.window->expect_event(event);
+        entry.window->expect_event(event, payload_json);
     }
     post_to_main([this, text = std::move(script).value()] {
         for (auto& [label, entry] : windows_) {

@@ -10,6 +10,7 @@
 #include "platform/linux/posix_threads.h"
 #include "platform/linux/single_instance.h"
 #include "platform/linux/steady_clock.h"
+#include "platform/linux/x11_keyboard_layout.h"
 #include "platform/linux/x11_shortcut_service.h"
 #include "platform/linux/xdg_autostart.h"
 #include "platform/linux/xdg_file_system.h"
@@ -23,13 +24,13 @@ namespace zentrivo::linux_desktop {
 struct LinuxPlatform {
     explicit LinuxPlatform(std::vector<std::string> arguments)
         : shell(mailbox), single_instance(std::move(arguments)),
-          host(shell, shortcuts, single_instance) {}
+          host(shell, shortcuts, single_instance, layout) {}
     LinuxPlatform(const LinuxPlatform&) = delete;
     LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
     Platform services() {
-        return Platform{shell,     shortcuts, tray,    clock,  mouse, keyboard,
-                        autostart, files,     threads, images, shell, mailbox};
+        return Platform{shell, shortcuts, tray,   clock, mouse,   keyboard, autostart,
+                        files, threads,   images, shell, mailbox, layout};
     }
 
     // Made before the shell, which wakes the main thread for it.
@@ -45,6 +46,7 @@ struct LinuxPlatform {
     PosixThreads threads;
     GdkImageDecoder images;
     SingleInstance single_instance;
+    X11KeyboardLayout layout;
     GtkApplicationHost host;
 };
 

@@ -79,8 +79,10 @@ Result<std::optional<int>> choice_of(const nlohmann::json& message, const char* 
 } // namespace
 
 bool OverlayPicture::same_look(const OverlayPicture& other) const {
-    return grid_opacity == other.grid_opacity && grid_line_color == other.grid_line_color &&
-           text_color == other.text_color && text_size == other.text_size;
+    return columns == other.columns && rows == other.rows && column_labels == other.column_labels &&
+           row_labels == other.row_labels && grid_opacity == other.grid_opacity &&
+           grid_line_color == other.grid_line_color && text_color == other.text_color &&
+           text_size == other.text_size;
 }
 
 Result<OverlayPicture> overlay_picture_from_json(const nlohmann::json& message) {
@@ -90,12 +92,18 @@ Result<OverlayPicture> overlay_picture_from_json(const nlohmann::json& message) 
     OverlayPicture picture;
     auto columns = labels_of<PICTURE_COLUMNS>(message, "columns");
     auto rows = labels_of<PICTURE_ROWS>(message, "rows");
+    auto column_labels = message.contains("column_labels")
+                             ? labels_of<PICTURE_COLUMNS>(message, "column_labels")
+                             : columns;
+    auto row_labels =
+        message.contains("row_labels") ? labels_of<PICTURE_ROWS>(message, "row_labels") : rows;
     const Result<double> level = number_of(message, "level", 1, 3);
     const Result<double> opacity = number_of(message, "grid_opacity", 0, 1);
     const Result<double> text_size = number_of(message, "text_size", 1, 200);
     const Result<PictureColor> line_color = color_of(message, "grid_line_color");
     const Result<PictureColor> text_color = color_of(message, "text_color");
-    for (const Status& status : {columns.status(), rows.status(), level.status(), opacity.status(),
+    for (const Status& status : {columns.status(), rows.status(), column_labels.status(),
+                                 row_labels.status(), level.status(), opacity.status(),
                                  text_size.status(), line_color.status(), text_color.status()}) {
         if (!status) {
             return status;
@@ -103,6 +111,8 @@ Result<OverlayPicture> overlay_picture_from_json(const nlohmann::json& message) 
     }
     picture.columns = std::move(columns).value();
     picture.rows = std::move(rows).value();
+    picture.column_labels = std::move(column_labels).value();
+    picture.row_labels = std::move(row_labels).value();
     picture.level = static_cast<int>(*level);
     picture.grid_opacity = *opacity;
     picture.text_size = *text_size;
@@ -125,6 +135,27 @@ Result<OverlayPicture> overlay_picture_from_json(const nlohmann::json& message) 
         return failure("the overlay picture's level does not match its chosen keys");
     }
     return picture;
+}
+
+bool relabel(OverlayPicture& picture, const nlohmann::json& key_labels) {
+    if (!key_labels.is_object()) {
+        return false;
+    }
+    bool changed = false;
+    const auto take = [&](const std::string& key, std::string& label) {
+        const auto found = key_labels.find(key);
+        if (found != key_labels.end() && found->is_string() && found->get<std::string>() != label) {
+            label = found->get<std::string>();
+            changed = true;
+        }
+    };
+    for (std::size_t index = 0; index < picture.columns.size(); ++index) {
+        take(picture.columns[index], picture.column_labels[index]);
+    }
+    for (std::size_t index = 0; index < picture.rows.size(); ++index) {
+        take(picture.rows[index], picture.row_labels[index]);
+    }
+    return changed;
 }
 
 OverlayPicture first_level_of(OverlayPicture picture) {

@@ -22,11 +22,15 @@ struct PictureColor {
 
 // What the overlay page shows, as it hands it over: the level, the chosen column and row, free
 // cursor mode (which shows nothing) and the settings the grid is drawn with. The page is the
-// only keeper of this state; the program only draws it. The labels come with the picture, one
-// per column and one per row, in the page's alphabets; the mini grid shows the row labels.
+// only keeper of this state; the program only draws it. The keys come with the picture, one per
+// column and one per row, in the page's alphabets, and with them what to draw for each: the
+// user's keyboard layout's labels (the keys' own names when the page sends none). The mini grid
+// shows the row labels.
 struct OverlayPicture {
     std::array<std::string, PICTURE_COLUMNS> columns;
     std::array<std::string, PICTURE_ROWS> rows;
+    std::array<std::string, PICTURE_COLUMNS> column_labels;
+    std::array<std::string, PICTURE_ROWS> row_labels;
     int level = 1;
     std::optional<int> column;
     std::optional<int> row;
@@ -42,6 +46,10 @@ struct OverlayPicture {
 
 // The picture the page sent, or why it cannot be drawn.
 Result<OverlayPicture> overlay_picture_from_json(const nlohmann::json& message);
+
+// The picture with the labels of a `key-labels` payload (each key's label by its name); a key
+// the payload does not name keeps its label. Answers whether any label changed.
+bool relabel(OverlayPicture& picture, const nlohmann::json& key_labels);
 
 // The same picture at the first level with nothing chosen and the grid shown: what every
 // opening of the overlay starts with.

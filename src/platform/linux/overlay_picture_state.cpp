@@ -14,6 +14,8 @@ bool answers(const OverlayPicture& picture, bool free_cursor) {
 OverlayPicture with_look_of(OverlayPicture picture, const OverlayPicture& look) {
     picture.columns = look.columns;
     picture.rows = look.rows;
+    picture.column_labels = look.column_labels;
+    picture.row_labels = look.row_labels;
     picture.grid_opacity = look.grid_opacity;
     picture.grid_line_color = look.grid_line_color;
     picture.text_color = look.text_color;
@@ -34,12 +36,18 @@ bool OverlayPictureState::take_page_picture(const OverlayPicture& picture) {
     return new_look;
 }
 
-void OverlayPictureState::expect_event(std::string_view event) {
+bool OverlayPictureState::expect_event(std::string_view event, std::string_view payload_json) {
+    if (event == EVENT_KEY_LABELS) {
+        // The page learns the labels with the same event; its pictures then carry them too.
+        const nlohmann::json labels = nlohmann::json::parse(payload_json, nullptr, false);
+        return picture_ && relabel(*picture_, labels);
+    }
     if (event == EVENT_OVERLAY_RESET) {
         wait_for(false);
     } else if (event == EVENT_ENTER_FREE_CURSOR) {
         wait_for(true);
     }
+    return false;
 }
 
 void OverlayPictureState::hidden() {

@@ -19,7 +19,9 @@ class OverlayPictureState {
 public:
     // Answers whether the look changed (label images drawn for the old one are then stale).
     bool take_page_picture(const OverlayPicture& picture);
-    void expect_event(std::string_view event);
+    // The program sends the page `event` with `payload_json`. Answers whether the look changed:
+    // "key-labels" relabels the picture at once, so the opening it precedes shows the labels.
+    bool expect_event(std::string_view event, std::string_view payload_json = "null");
     void hidden();
 
     // Nothing before the page's first picture.

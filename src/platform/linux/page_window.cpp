@@ -165,9 +165,9 @@ void PageWindow::run_script(const std::string& script) {
     }
 }
 
-void PageWindow::expect_event(std::string_view event) {
+void PageWindow::expect_event(std::string_view event, std::string_view payload_json) {
     if (canvas_ && !destroyed_) {
-        canvas_->expect_event(event);
+        canvas_->expect_event(event, payload_json);
     }
 }
 

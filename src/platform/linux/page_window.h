@@ -61,7 +61,7 @@ public:
     void run_script(const std::string& script);
     // The program is about to send `event` to the page: a window that paints the page's picture
     // itself learns it before the page does (see GtkOverlayCanvas::expect_event).
-    void expect_event(std::string_view event);
+    void expect_event(std::string_view event, std::string_view payload_json);
     // Runs an event's dispatch script once the page's document has loaded (its listeners exist
     // only then); until that, such scripts wait in order.
     void deliver_event(std::string dispatch_script);

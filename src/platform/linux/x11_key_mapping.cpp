@@ -4,6 +4,8 @@
 #include <X11/keysym.h>
 #include <string>
 
+#include "platform/common/key_places.h"
+
 namespace zentrivo::linux_desktop {
 namespace {
 
@@ -90,12 +92,8 @@ constexpr ShortcutName shortcut_names[] = {
 };
 
 constexpr KeySym capture_keysyms[] = {
-    XK_a,       XK_b,         XK_c,         XK_d,         XK_e,      XK_f,     XK_g,
-    XK_h,       XK_i,         XK_j,         XK_k,         XK_l,      XK_m,     XK_n,
-    XK_o,       XK_p,         XK_q,         XK_r,         XK_s,      XK_t,     XK_u,
-    XK_v,       XK_w,         XK_x,         XK_y,         XK_z,      XK_space, XK_Left,
-    XK_Right,   XK_BackSpace, XK_semicolon, XK_comma,     XK_period, XK_slash, XK_Escape,
-    XK_Shift_L, XK_Shift_R,   XK_Control_L, XK_Control_R, XK_Alt_L,  XK_Alt_R,
+    XK_space,   XK_Left,      XK_Right,     XK_BackSpace, XK_Escape, XK_Shift_L,
+    XK_Shift_R, XK_Control_L, XK_Control_R, XK_Alt_L,     XK_Alt_R,
 };
 
 // Decodes one UTF-8 code point that fills the whole text.
@@ -139,6 +137,15 @@ std::uint32_t keysym_to_virtual_key(KeySym keysym) {
         }
     }
     return 0;
+}
+
+std::uint32_t keycode_virtual_key(unsigned keycode, KeySym keysym) {
+    if (keycode >= XKB_KEYCODE_OFFSET) {
+        if (const auto place = alphabet_virtual_key_at(keycode - XKB_KEYCODE_OFFSET)) {
+            return *place;
+        }
+    }
+    return virtual_key_outside_places(keysym_to_virtual_key(keysym));
 }
 
 std::optional<KeySym> shortcut_key_to_keysym(std::string_view key) {

@@ -2,12 +2,14 @@
 
 #include "platform/linux/x11_api.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <poll.h>
 #include <string>
 #include <sys/eventfd.h>
 
+#include "platform/common/key_places.h"
 #include "platform/linux/mouse_event_mapping.h"
 #include "platform/linux/x11_error_trap.h"
 #include "platform/linux/x11_key_grabs.h"
@@ -86,12 +88,19 @@ void XInputKeyboardHook::load_keyboard_mapping() {
     virtual_keys_.fill(0);
     for (int keycode = min_keycode; keycode <= max_keycode && keycode < 256; ++keycode) {
         const KeySym keysym = XkbKeycodeToKeysym(display, static_cast<KeyCode>(keycode), 0, 0);
-        virtual_keys_[static_cast<std::size_t>(keycode)] = keysym_to_virtual_key(keysym);
+        virtual_keys_[static_cast<std::size_t>(keycode)] =
+            keycode_virtual_key(static_cast<unsigned>(keycode), keysym);
     }
+    // The grid's keys are taken by place, whatever the layout types there (so no grid key needs
+    // Shift); the keys named by their function are taken wherever the layout puts them.
     capture_keycodes_.clear();
+    for (const KeyPlace& place : alphabet_key_places()) {
+        capture_keycodes_.push_back(static_cast<KeyCode>(place.scan_code + XKB_KEYCODE_OFFSET));
+    }
     for (KeySym keysym : overlay_capture_keysyms()) {
         const KeyCode keycode = XKeysymToKeycode(display, keysym);
-        if (keycode != 0) {
+        if (keycode != 0 && std::find(capture_keycodes_.begin(), capture_keycodes_.end(),
+                                      keycode) == capture_keycodes_.end()) {
             capture_keycodes_.push_back(keycode);
         }
     }

@@ -53,7 +53,8 @@ private:
     DisplayPtr display_;
     int xinput_opcode_ = 0;
     KeyEventHandler* handler_ = nullptr;
-    // Virtual-key code of each X keycode, from the layout's unshifted symbol.
+    // Virtual-key code of each X keycode: by place for the grid's keys, else from the layout's
+    // unshifted symbol.
     std::array<std::uint32_t, 256> virtual_keys_{};
     std::vector<KeyCode> capture_keycodes_;
     KeyCode pause_keycode_ = 0;

@@ -15,13 +15,13 @@ struct SimPlatform {
     explicit SimPlatform(std::filesystem::path appdata)
         : world(std::move(appdata)), shell(world, mailbox), shortcuts(world), tray(world),
           keyboard(world), clock(world, keyboard), mouse(world), run_key(world), sign_in(run_key),
-          files(world), threads(world) {}
+          files(world), threads(world), layout(world) {}
     SimPlatform(const SimPlatform&) = delete;
     SimPlatform& operator=(const SimPlatform&) = delete;
 
     Platform services() {
-        return Platform{shell,   shortcuts, tray,    clock,  mouse, keyboard,
-                        sign_in, files,     threads, images, shell, mailbox};
+        return Platform{shell, shortcuts, tray,   clock, mouse,   keyboard, sign_in,
+                        files, threads,   images, shell, mailbox, layout};
     }
 
     // Made before the shell, which wakes the main thread for it.
@@ -38,6 +38,7 @@ struct SimPlatform {
     SimFileSystem files;
     SimThreads threads;
     SimImageDecoder images;
+    SimKeyboardLayout layout;
 };
 
 } // namespace zentrivo::sim

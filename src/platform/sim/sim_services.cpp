@@ -172,6 +172,11 @@ bool SimTray::pick(const std::string& id) {
     return true;
 }
 
+KeyLabels SimKeyboardLayout::key_labels() {
+    std::lock_guard lock(world_.mutex);
+    return world_.key_labels;
+}
+
 Result<Image> SimImageDecoder::decode_png(std::span<const std::uint8_t> png) {
     png_image reader{};
     reader.version = PNG_IMAGE_VERSION;

@@ -6,6 +6,7 @@
 #include "platform/common/run_key_launcher.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
+#include "platform/keyboard_layout.h"
 #include "platform/shortcut_service.h"
 #include "platform/sim/sim_input.h"
 #include "platform/sim/sim_world.h"
@@ -85,6 +86,16 @@ public:
     Status create_tray(TrayDefinition definition) override;
     // The user picks an item; false when there is no tray.
     bool pick(const std::string& id);
+
+private:
+    SimWorld& world_;
+};
+
+// The layout the world's `key_labels` describes.
+class SimKeyboardLayout final : public KeyboardLayout {
+public:
+    explicit SimKeyboardLayout(SimWorld& world) : world_(world) {}
+    KeyLabels key_labels() override;
 
 private:
     SimWorld& world_;

@@ -1,11 +1,14 @@
 #include "platform/sim/sim_world.h"
 
+#include "platform/common/key_places.h"
+
 #include <algorithm>
 #include <limits>
 
 namespace zentrivo::sim {
 
-SimWorld::SimWorld(std::filesystem::path appdata_folder) : appdata(std::move(appdata_folder)) {
+SimWorld::SimWorld(std::filesystem::path appdata_folder)
+    : key_labels(us_key_labels()), appdata(std::move(appdata_folder)) {
     set_default_monitor();
 }
 

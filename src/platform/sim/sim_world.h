@@ -18,6 +18,7 @@
 
 #include "platform/common/window_registry.h"
 #include "platform/geometry.h"
+#include "platform/keyboard_layout.h"
 #include "platform/status.h"
 #include "platform/window_shell.h"
 
@@ -60,6 +61,8 @@ public:
     std::vector<std::string> registered_shortcuts;
     std::map<std::string, std::string> run_values;
     bool hook_silent = false;
+    // What the user's keyboard layout prints on the grid's keys.
+    KeyLabels key_labels;
     // What the sim shows of each window is the window itself, so the registry's own visibility
     // cache goes unused here.
     WindowRegistry<SimWindow> windows;

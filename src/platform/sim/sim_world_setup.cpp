@@ -4,6 +4,8 @@
 #include <limits>
 #include <optional>
 
+#include "platform/common/key_places.h"
+
 namespace zentrivo::sim {
 namespace {
 
@@ -19,6 +21,7 @@ struct StagedSetup {
     std::map<std::string, bool> windows;
     std::optional<std::map<std::string, std::string>> run_values;
     std::optional<bool> hook_silent;
+    std::optional<KeyLabels> key_labels;
 };
 
 // Thrown by the readers below and caught in `apply_world_setup`, so each reader stays a few lines.
@@ -196,6 +199,36 @@ void stage_run_values(const json& value, StagedSetup& staged) {
     staged.run_values = std::move(values);
 }
 
+// The labels as one text of thirty characters, one for each key in the order of the target
+// alphabet; null puts back a US layout's.
+void stage_key_labels(const json& value, StagedSetup& staged) {
+    if (value.is_null()) {
+        staged.key_labels = us_key_labels();
+        return;
+    }
+    constexpr std::string_view rule = "\"key_labels\" must be a text of 30 characters or null";
+    if (!value.is_string()) {
+        throw SetupError(std::string(rule));
+    }
+    const std::string text = value.get<std::string>();
+    KeyLabels labels;
+    std::size_t count = 0;
+    for (std::size_t at = 0; at < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[at]);
+        const std::size_t length = lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+        if (count == labels.size() || at + length > text.size() ||
+            static_cast<unsigned char>(text[at]) < 0x20) {
+            throw SetupError(std::string(rule));
+        }
+        labels[count++] = text.substr(at, length);
+        at += length;
+    }
+    if (count != labels.size()) {
+        throw SetupError(std::string(rule));
+    }
+    staged.key_labels = std::move(labels);
+}
+
 StagedSetup stage(const json& setup, const WorldSetupRules& rules) {
     if (!setup.is_object()) {
         throw SetupError("\"world\" takes an object");
@@ -221,6 +254,8 @@ StagedSetup stage(const json& setup, const WorldSetupRules& rules) {
                 throw SetupError("\"hook_silent\" must be true or false");
             }
             staged.hook_silent = value.get<bool>();
+        } else if (key == "key_labels") {
+            stage_key_labels(value, staged);
         } else {
             throw SetupError("the world has no member \"" + key + "\"");
         }
@@ -272,6 +307,9 @@ void apply(SimWorld& world, StagedSetup staged) {
     }
     if (staged.hook_silent) {
         world.hook_silent = *staged.hook_silent;
+    }
+    if (staged.key_labels) {
+        world.key_labels = std::move(*staged.key_labels);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "platform/windows/win32_display.h"
 #include "platform/windows/win32_file_system.h"
 #include "platform/windows/win32_keyboard_hook_backend.h"
+#include "platform/windows/win32_keyboard_layout.h"
 #include "platform/windows/win32_message_window.h"
 #include "platform/windows/win32_mouse_input_sink.h"
 #include "platform/windows/win32_run_key.h"
@@ -39,9 +40,10 @@ int run_windows_program() {
     Win32FileSystem files;
     Win32ThreadLauncher threads;
     WicImageDecoder images;
+    Win32KeyboardLayout layout;
 
-    zentrivo::Platform platform{shell,   shortcuts, tray,    clock,  mouse, keyboard,
-                                sign_in, files,     threads, images, shell, mailbox};
+    zentrivo::Platform platform{shell, shortcuts, tray,   clock, mouse,   keyboard, sign_in,
+                                files, threads,   images, shell, mailbox, layout};
     return zentrivo::run_application(host, platform);
 }
 

@@ -1,5 +1,6 @@
 #include "platform/windows/win32_keyboard_hook_backend.h"
 
+#include "platform/common/key_places.h"
 #include "platform/common/win32_hook_texts.h"
 
 namespace zentrivo::windows {
@@ -20,8 +21,10 @@ LRESULT CALLBACK low_level_keyboard_proc(int code, WPARAM message, LPARAM event_
         installed_mouse->deliver_queued();
     }
     const auto* event = reinterpret_cast<const KBDLLHOOKSTRUCT*>(event_record);
+    // The grid's keys are named by their place, whatever the layout types there.
     const KeyDecision decision = installed_handler->on_key_event(
-        classify_key_message(static_cast<unsigned>(message)), event->vkCode);
+        classify_key_message(static_cast<unsigned>(message)),
+        place_virtual_key(event->scanCode, (event->flags & LLKHF_EXTENDED) != 0, event->vkCode));
     if (decision == KeyDecision::consume) {
         return 1;
     }

@@ -54,6 +54,7 @@ const std::vector<Signature>& signatures() {
         {"move_pointer_relative", "overlay", {{"dx", Kind::int32}, {"dy", Kind::int32}}},
         {"scroll_mouse", "", {{"vertical", Kind::int32}, {"horizontal", Kind::int32}}},
         {"scroll_free", "overlay", {{"vertical", Kind::int32}, {"horizontal", Kind::int32}}},
+        {"get_key_labels", "settings", {}},
     };
     return all;
 }

@@ -41,8 +41,8 @@ public:
 TEST_F(OverlayWindow, EveryChangeOfTheCaptureReachesTheKeyboardBackendEvenWhenTheHideFails) {
     CaptureRecordingKeyboard keyboard;
     const OverlayActiveFlag capture(flags().overlay_active, keyboard);
-    const OverlayServices overlay{app.shell(), displays(), app.files(), capture,
-                                  flags().overlay_placed};
+    const OverlayServices overlay{
+        app.shell(), displays(), app.files(), capture, flags().overlay_placed, app.key_labels()};
     ASSERT_TRUE(show_overlay(overlay).ok());
     EXPECT_TRUE(flags().overlay_active);
     ASSERT_TRUE(hide_overlay(app.shell(), capture).ok());
@@ -90,6 +90,39 @@ TEST_F(OverlayWindow, ShowingTwiceRunsEveryStepAgain) {
     twice.insert(twice.end(), SHOWN_ON_PRIMARY.begin(), SHOWN_ON_PRIMARY.end());
     EXPECT_EQ(summary(), twice);
     EXPECT_TRUE(overlay().visible);
+}
+
+// The pages start with the keys' names as labels; an opening tells them of another layout once,
+// before the window shows, and a failed telling is tried again at the next opening.
+TEST_F(OverlayWindow, AnOpeningTellsThePagesOfANewLayoutOnce) {
+    const std::string french = "AZERTYUIOPQSDFGHJKLMWXCVBN,;:!";
+    KeyLabels labels;
+    for (std::size_t index = 0; index < labels.size(); ++index) {
+        labels[index] = std::string(1, french[index]);
+    }
+    world().key_labels = labels;
+    world().failures["emit"] = 8;
+    EXPECT_FALSE(show_overlay(app.overlay()).ok());
+    EXPECT_EQ(summary(), (Lines{"overlay position", "overlay size"}));
+    world().failures.clear();
+
+    ASSERT_TRUE(show_overlay(app.overlay()).ok());
+    const auto done = effects();
+    Lines shown = SHOWN_ON_PRIMARY;
+    shown.insert(shown.begin() + 2, "emit key-labels");
+    EXPECT_EQ(summary_of(done), shown);
+    const nlohmann::json payload = done[2]["payload"];
+    EXPECT_EQ(payload.size(), 30U);
+    EXPECT_EQ(payload["Q"], "A");
+    EXPECT_EQ(payload[";"], "M");
+    EXPECT_EQ(payload["/"], "!");
+
+    ASSERT_TRUE(show_overlay(app.overlay()).ok());
+    EXPECT_EQ(summary(), SHOWN_ON_PRIMARY) << "the pages know these labels already";
+    world().key_labels = place_name_labels();
+    ASSERT_TRUE(show_overlay(app.overlay()).ok());
+    const auto back_to_us = effects();
+    EXPECT_EQ(back_to_us[2]["payload"]["/"], "/");
 }
 
 TEST_F(OverlayWindow, AFailedShowStepLeavesTheFlagAndEmitsNothing) {

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <string>
+#include <utility>
 
 #include "hook/overlay_key_payload.h"
 #include "overlay/grid_geometry.h"
@@ -50,6 +51,46 @@ TEST(KeyPlaces, FindsOnlyTheAlphabetKeys) {
     for (const Lookup& entry : cases) {
         EXPECT_EQ(alphabet_virtual_key_at(entry.scan_code, entry.extended), entry.virtual_key)
             << std::hex << entry.scan_code;
+    }
+}
+
+TEST(KeyPlaces, KeysOutsideThePlacesKeepTheirCodeUnlessItNamesAPlace) {
+    const std::pair<std::uint32_t, std::uint32_t> cases[] = {
+        {0x1B, 0x1B},                // Esc
+        {0x20, 0x20},                // Space
+        {0x31, 0x31},                // a digit
+        {0xA0, 0xA0},                // Left Shift
+        {0xBF, UNNAMED_VIRTUAL_KEY}, // "/" where a US keyboard has "[" (Dvorak)
+        {0x41, UNNAMED_VIRTUAL_KEY}, // a letter off the three rows
+        {0xBA, UNNAMED_VIRTUAL_KEY},
+    };
+    for (const auto& [layout_key, heard] : cases) {
+        EXPECT_EQ(virtual_key_outside_places(layout_key), heard) << std::hex << layout_key;
+    }
+}
+
+// Windows reports each key with the layout's code and the scan code of its place.
+TEST(KeyPlaces, AKeyEventIsNamedByItsPlace) {
+    struct Event {
+        std::uint32_t scan_code;
+        bool extended;
+        std::uint32_t layout_key;
+        std::uint32_t heard;
+    };
+    const Event cases[] = {
+        {0x10, false, 0x41, 0x51},                // AZERTY: A at the place of Q
+        {0x27, false, 0x4D, 0xBA},                // AZERTY: M at the place of ;
+        {0x35, false, 0xDF, 0xBF},                // AZERTY: ! (OEM 8) at the place of /
+        {0x15, false, 0x5A, 0x59},                // QWERTZ: Z at the place of Y
+        {0x35, true, 0x6F, 0x6F},                 // the keypad's divide stays itself
+        {0x1A, false, 0xBF, UNNAMED_VIRTUAL_KEY}, // Dvorak: / at the place of [
+        {0x01, false, 0x1B, 0x1B},                // Esc
+        {0x2A, false, 0xA0, 0xA0},                // Left Shift
+        {0x00, false, 0x41, 0x41}, // a program's key without a scan code keeps its code
+    };
+    for (const Event& e : cases) {
+        EXPECT_EQ(place_virtual_key(e.scan_code, e.extended, e.layout_key), e.heard)
+            << std::hex << e.scan_code << " " << e.layout_key;
     }
 }
 

@@ -198,7 +198,8 @@ private:
         Platform services = sim_.services();
         return Platform{shell_,           services.shortcuts, services.tray,    services.clock,
                         services.mouse,   services.keyboard,  services.sign_in, services.files,
-                        services.threads, services.images,    shell_,           services.mailbox};
+                        services.threads, services.images,    shell_,           services.mailbox,
+                        services.layout};
     }
 
     std::filesystem::path appdata_;

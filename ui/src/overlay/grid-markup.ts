@@ -1,5 +1,6 @@
 import { escapeHtml } from '../escape';
-import { REGION_KEYS, TARGET_KEYS } from '../keys';
+import type { KeyLabels } from '../generated/declarations';
+import { REGION_KEYS, TARGET_KEYS, keyLabel } from '../keys';
 
 export type Level = 1 | 2 | 3;
 
@@ -24,20 +25,23 @@ export function cellClasses(selection: Selection, region: string, target: string
 }
 
 /** The precision cell's 30 sub-cells, in the rows of the keyboard. */
-export function miniGridMarkup(): string {
-  const labels = TARGET_KEYS.map((key) => `<span>${escapeHtml(key)}</span>`).join('');
-  return `<div class="mini-grid">${labels}</div>`;
+export function miniGridMarkup(labels: KeyLabels | null = null): string {
+  const spans = TARGET_KEYS.map((key) => `<span>${escapeHtml(keyLabel(labels, key))}</span>`).join('');
+  return `<div class="mini-grid">${spans}</div>`;
 }
 
-function labelsMarkup(region: string, target: string): string {
-  return `<span class="region-key">${escapeHtml(region)}</span><span class="target-key">${escapeHtml(target)}</span>`;
+function labelsMarkup(region: string, target: string, labels: KeyLabels | null): string {
+  return (
+    `<span class="region-key">${escapeHtml(keyLabel(labels, region))}</span>` +
+    `<span class="target-key">${escapeHtml(keyLabel(labels, target))}</span>`
+  );
 }
 
 /** The 300 cells at level 1 in reading order: one row per target key, one column per region key. */
-export function gridMarkup(): string {
+export function gridMarkup(labels: KeyLabels | null = null): string {
   const level1: Selection = { level: 1, region: null, target: null };
   const cells = TARGET_KEYS.flatMap((target) =>
-    REGION_KEYS.map((region) => `<div class="${cellClasses(level1, region, target)}">${labelsMarkup(region, target)}</div>`),
+    REGION_KEYS.map((region) => `<div class="${cellClasses(level1, region, target)}">${labelsMarkup(region, target, labels)}</div>`),
   );
   return `<div class="${gridClasses(1)}">${cells.join('')}</div>`;
 }

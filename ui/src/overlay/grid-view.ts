@@ -1,4 +1,5 @@
-import { REGION_KEYS, TARGET_KEYS } from '../keys';
+import type { KeyLabels } from '../generated/declarations';
+import { REGION_KEYS, TARGET_KEYS, keyLabel } from '../keys';
 import { cellClasses, gridClasses, gridMarkup, miniGridMarkup, type Selection } from './grid-markup';
 
 function elementFrom(markup: string): HTMLElement {
@@ -20,6 +21,23 @@ export class GridView {
   // The cell showing the mini grid, and the labels it held before.
   private miniGridCell: HTMLElement | null = null;
   private hiddenLabels: Node[] = [];
+  // Every label with the key it names, found once: a cell's labels stay the same nodes while the
+  // mini grid stands in for them.
+  private readonly labelled: [HTMLElement, string][] = [
+    ...this.cells.flatMap((cell, index): [HTMLElement, string][] => [
+      [cell.children[0] as HTMLElement, REGION_KEYS[index % REGION_KEYS.length]],
+      [cell.children[1] as HTMLElement, TARGET_KEYS[Math.floor(index / REGION_KEYS.length)]],
+    ]),
+    ...[...this.miniGrid.children].map((span, index): [HTMLElement, string] => [span as HTMLElement, TARGET_KEYS[index]]),
+  ];
+
+  /** Draws what the user's layout prints on each key. */
+  relabel(labels: KeyLabels | null): void {
+    for (const [element, key] of this.labelled) {
+      const text = keyLabel(labels, key);
+      if (element.textContent !== text) element.textContent = text;
+    }
+  }
 
   /** Shows the grid in `container` in the state of `selection`. */
   show(container: HTMLElement, selection: Selection): void {

@@ -1,5 +1,5 @@
 import type { Config } from '../config';
-import type { OverlayKeyPayload } from '../generated/declarations';
+import type { KeyLabels, OverlayKeyPayload } from '../generated/declarations';
 import { listen, pageInvoke, pictureChannel } from '../host';
 import { REGION_KEYS, TARGET_KEYS } from '../keys';
 import { initialDisplaySettings, mergeDisplaySettings, writeStyleProperties, type DisplaySettings } from './display-settings';
@@ -58,6 +58,7 @@ class OverlayPage {
   private readonly held = new Set<string>();
   private readonly grid = new GridView();
   private readonly velocity: Velocity = { x: 0, y: 0 };
+  private labels: KeyLabels | null = null;
   readonly loop = new FrameLoop(
     (frames) => this.moveFreeCursor(frames),
     () => this.freeCursor && document.visibilityState === 'visible',
@@ -71,13 +72,20 @@ class OverlayPage {
   ) {}
 
   render(): void {
-    if (this.paint) this.paint(overlayPicture(this.selection, this.freeCursor, this.settings));
+    if (this.paint) this.paint(overlayPicture(this.selection, this.freeCursor, this.settings, this.labels));
     else if (this.freeCursor) this.container.replaceChildren();
     else this.grid.show(this.container, this.selection);
   }
 
   /** The style sheet restyles a grid the page draws; a painting host needs the new picture. */
   restyle(): void {
+    if (this.paint) this.render();
+  }
+
+  /** The host tells the labels before the opening they belong to. */
+  relabel(labels: KeyLabels): void {
+    this.labels = labels;
+    this.grid.relabel(labels);
     if (this.paint) this.render();
   }
 
@@ -192,6 +200,7 @@ export function startOverlayPage(container: HTMLElement): void {
     if (key.down) void page.keyDown(key);
     else page.keyUp(key);
   });
+  listen('key-labels', (labels) => page.relabel(labels));
   listen('overlay-reset', () => page.reset());
   listen('enter-free-cursor', () => page.enterFreeCursor());
   listen('overlay-control', (command) => {

@@ -1,4 +1,5 @@
-import { REGION_KEYS, TARGET_KEYS } from '../keys';
+import type { KeyLabels } from '../generated/declarations';
+import { REGION_KEYS, TARGET_KEYS, regionLabels, targetLabelRows } from '../keys';
 import type { DisplaySettings } from './display-settings';
 import type { Selection } from './grid-markup';
 
@@ -11,6 +12,9 @@ import type { Selection } from './grid-markup';
 export interface OverlayPicture {
   columns: string;
   rows: string;
+  /** What the user's layout prints on the column and row keys; sent once the host told any. */
+  column_labels?: string;
+  row_labels?: string;
   level: Selection['level'];
   region: string | null;
   target: string | null;
@@ -21,10 +25,17 @@ export interface OverlayPicture {
   text_size: number;
 }
 
-export function overlayPicture(selection: Selection, freeCursor: boolean, settings: DisplaySettings): OverlayPicture {
+export function overlayPicture(
+  selection: Selection,
+  freeCursor: boolean,
+  settings: DisplaySettings,
+  labels: KeyLabels | null = null,
+): OverlayPicture {
+  const drawn = labels ? { column_labels: regionLabels(labels), row_labels: targetLabelRows(labels).join('') } : {};
   return {
     columns: REGION_KEYS.join(''),
     rows: TARGET_KEYS.join(''),
+    ...drawn,
     level: selection.level,
     region: selection.region,
     target: selection.target,

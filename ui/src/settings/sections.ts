@@ -2,7 +2,8 @@ import type { Config } from '../config';
 import { LEFT_SHIFT_SHORTCUT } from '../generated/declarations';
 import { escapeHtml } from '../escape';
 import { hostWording } from '../host';
-import { REGION_KEYS, targetKeyRows } from '../keys';
+import type { KeyLabels } from '../generated/declarations';
+import { regionLabels, targetLabelRows } from '../keys';
 import { card, fieldRow, keyRow, readonlyRow, shortcutField, toggleRow } from './rows';
 
 export const SECTION_NAMES = [
@@ -32,7 +33,8 @@ interface Section {
   eyebrow: string;
   heading: string;
   introduction: string;
-  cards: (config: Config) => string;
+  /** The section's cards, from the working copy and what the user's layout prints on the grid keys. */
+  cards: (config: Config, labels: KeyLabels | null) => string;
 }
 
 function statusPill(config: Config): string {
@@ -67,10 +69,10 @@ const SECTIONS: Record<SectionName, Section> = {
     eyebrow: 'GRID LAYOUT',
     heading: 'Three levels of precision.',
     introduction: '10 regions × 30 rows × 30 precision cells covers the complete monitor.',
-    cards: () =>
+    cards: (_c, labels) =>
       card([
-        readonlyRow('Region keys', REGION_KEYS.join(''), 'code'),
-        readonlyRow('Target keys', targetKeyRows().join(' '), 'code'),
+        readonlyRow('Region keys', regionLabels(labels), 'code'),
+        readonlyRow('Target keys', targetLabelRows(labels).join(' '), 'code'),
         readonlyRow('Reserved screen area', 'None'),
       ]),
   },
@@ -155,12 +157,12 @@ const SECTIONS: Record<SectionName, Section> = {
   },
 };
 
-export function sectionMarkup(name: SectionName, config: Config): string {
+export function sectionMarkup(name: SectionName, config: Config, labels: KeyLabels | null = null): string {
   const section = SECTIONS[name];
   const pill = name === 'General' ? statusPill(config) : '';
   return (
     `<header class="section-header"><div class="section-title"><p class="eyebrow">${escapeHtml(section.eyebrow)}</p>` +
     `<h1>${escapeHtml(section.heading)}</h1><p>${escapeHtml(section.introduction)}</p></div>${pill}</header>` +
-    section.cards(config)
+    section.cards(config, labels)
   );
 }

@@ -1,6 +1,7 @@
 import type { Config } from '../config';
 import { escapeHtml } from '../escape';
-import { hostNotice, pageInvoke } from '../host';
+import type { KeyLabels } from '../generated/declarations';
+import { hostNotice, listen, pageInvoke } from '../host';
 import { EDITABLE_SECTIONS, SECTION_NAMES, sectionMarkup, type SectionName } from './sections';
 import { wireShortcutRecorder } from './shortcut-recorder';
 
@@ -44,9 +45,15 @@ function readInputs(root: HTMLElement, config: Config): void {
   }
 }
 
+const sameLabels = (a: KeyLabels | null, b: KeyLabels | null) => JSON.stringify(a) === JSON.stringify(b);
+
 class SettingsPage {
   private section: SectionName = 'Activation shortcuts';
   private readonly notice = hostNotice();
+  private message = '';
+  // What the user's layout prints on the grid keys; null until the host tells, which shows the
+  // keys' names.
+  private labels: KeyLabels | null = null;
 
   constructor(
     private readonly container: HTMLElement,
@@ -54,9 +61,10 @@ class SettingsPage {
   ) {}
 
   render(message = ''): void {
+    this.message = message;
     this.container.innerHTML =
       sidebar(this.section) +
-      `<main>${noticeBanner(this.notice)}${sectionMarkup(this.section, this.working)}${footer(this.section, message)}</main>`;
+      `<main>${noticeBanner(this.notice)}${sectionMarkup(this.section, this.working, this.labels)}${footer(this.section, message)}</main>`;
     for (const button of this.container.querySelectorAll<HTMLButtonElement>('.nav')) {
       button.addEventListener('click', () => {
         this.section = button.dataset.section as SectionName;
@@ -69,6 +77,17 @@ class SettingsPage {
     this.container.querySelector('#save-settings')?.addEventListener('click', () => void this.save());
     const recorder = this.container.querySelector<HTMLInputElement>('#shortcut-recorder');
     if (recorder) wireShortcutRecorder(recorder, () => this.working.activation_shortcut);
+    // The alphabets are shown as the user's keyboard prints them, asked afresh at each visit:
+    // the user may have switched layouts since.
+    if (this.section === 'Grid layout') {
+      invoke('get_key_labels').then((labels) => this.relabel(labels), ignore);
+    }
+  }
+
+  relabel(labels: KeyLabels | null): void {
+    if (sameLabels(labels, this.labels)) return;
+    this.labels = labels;
+    if (this.section === 'Grid layout') this.render(this.message);
   }
 
   // The working copy keeps what was submitted even when the host refuses
@@ -95,5 +114,7 @@ export async function startSettingsPage(container: HTMLElement): Promise<void> {
     return;
   }
   container.classList.add('settings-shell');
-  new SettingsPage(container, config).render();
+  const page = new SettingsPage(container, config);
+  listen('key-labels', (labels) => page.relabel(labels));
+  page.render();
 }
