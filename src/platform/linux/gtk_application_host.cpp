@@ -1,5 +1,6 @@
 #include "platform/linux/gtk_application_host.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <glib-unix.h>
@@ -18,13 +19,16 @@ bool GtkApplicationHost::hand_over_to_running_copy(std::string_view identifier) 
 Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks callbacks) {
     // The keyboard hook, the grabs, XTest and XRandR are X11 services: GDK must speak X11 too.
     const SessionEnvironment session = SessionEnvironment::of_this_process();
-    gdk_set_allowed_backends("x11");
+    const bool wayland = backend_.backend == DesktopBackend::wayland;
+    gdk_set_allowed_backends(wayland ? "wayland" : "x11");
     if (!gtk_init_check(nullptr, nullptr)) {
-        return failure(no_x_display_text(session));
+        return failure(wayland ? "Unable to open the Wayland display \"" +
+                                     session.wayland_display.value_or("") + "\""
+                               : no_x_display_text(session));
     }
-    // In a Wayland session the program still serves the X11 applications; the user learns at once
-    // why the others do not react.
-    if (const std::optional<std::string> notice = wayland_session_notice(session)) {
+    // In a Wayland session on X11 the program still serves the X11 applications; the user learns
+    // at once why the others do not react.
+    if (const std::optional<std::string>& notice = backend_.notice) {
         std::fprintf(stderr, "%s\n", notice->c_str());
         shell_.set_page_notice(*notice);
     }
@@ -33,6 +37,7 @@ Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks cal
     }
     callbacks_ = std::move(callbacks);
     shortcuts_.set_handler(callbacks_.on_shortcut);
+    wayland_.shortcuts.set_handler(callbacks_.on_shortcut);
     const Status started = shell_.start(
         config,
         [this](std::string_view command, const nlohmann::json& args, std::string_view window) {
@@ -78,11 +83,22 @@ void GtkApplicationHost::run_setup() {
             return;
         }
     }
-    single_instance_.watch([this](const SingleInstance::Handover&) {
-        if (callbacks_.on_second_instance) {
-            callbacks_.on_second_instance();
+    single_instance_.watch(
+        [this](const SingleInstance::Handover& handover) { on_handover(handover); });
+}
+
+void GtkApplicationHost::on_handover(const SingleInstance::Handover& handover) {
+    const bool activate = std::find(handover.arguments.begin(), handover.arguments.end(),
+                                    ACTIVATE_ARGUMENT) != handover.arguments.end();
+    if (activate && backend_.backend == DesktopBackend::wayland) {
+        if (!wayland_.shortcuts.activate() && wayland_.tap_left_shift) {
+            wayland_.tap_left_shift();
         }
-    });
+        return;
+    }
+    if (callbacks_.on_second_instance) {
+        callbacks_.on_second_instance();
+    }
 }
 
 gboolean GtkApplicationHost::on_signal(gpointer self) {

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/linux/x11_session.h"
+
+namespace zentrivo::linux_desktop {
+
+// The Wayland interfaces that decide the backend.
+inline constexpr std::string_view LAYER_SHELL_INTERFACE = "zwlr_layer_shell_v1";
+inline constexpr std::string_view WLR_VIRTUAL_POINTER_INTERFACE = "zwlr_virtual_pointer_manager_v1";
+inline constexpr std::string_view KDE_FAKE_INPUT_INTERFACE = "org_kde_kwin_fake_input";
+inline constexpr std::string_view XDG_OUTPUT_INTERFACE = "zxdg_output_manager_v1";
+
+enum class DesktopBackend { x11, wayland };
+
+// The backend the program runs on, and what the user must know about it: on X11 in a Wayland
+// session, a notice saying what works and what does not, shown at start and on the settings page.
+struct BackendChoice {
+    DesktopBackend backend = DesktopBackend::x11;
+    std::optional<std::string> notice;
+};
+
+// Chooses from the session and, when a Wayland compositor answered, the names of the globals its
+// registry offers. Wayland needs the layer shell for the overlay and one way to move the pointer
+// (the wlroots virtual pointer or KDE's fake input); without them the program runs on X11
+// through Xwayland, which reaches X11 applications only.
+BackendChoice choose_desktop_backend(const SessionEnvironment& session,
+                                     const std::optional<std::vector<std::string>>& globals);
+
+} // namespace zentrivo::linux_desktop
