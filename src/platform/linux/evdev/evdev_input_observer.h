@@ -1,11 +1,16 @@
 #pragma once
 
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
+#include <poll.h>
+
+#include "platform/common/file_descriptor.h"
 #include "platform/keyboard_hook.h"
 
 namespace zentrivo::linux_desktop {
@@ -54,9 +59,16 @@ public:
     std::size_t device_count() const;
 
 private:
+    void hand_on_in_order();
+
     std::filesystem::path directory_;
+    posix::FileDescriptor wake_;
+    std::atomic<bool> stopped_{false};
     std::unique_ptr<EvdevDeviceWatcher> watcher_;
     KeyEventHandler* handler_ = nullptr;
+    // Kept between rounds so that waiting allocates nothing once the devices are known.
+    std::vector<pollfd> watched_;
+    std::vector<std::size_t> next_pending_;
 };
 
 } // namespace zentrivo::linux_desktop
