@@ -22,6 +22,9 @@ Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks cal
     const bool wayland = backend_.backend == DesktopBackend::wayland;
     gdk_set_allowed_backends(wayland ? "wayland" : "x11");
     if (!gtk_init_check(nullptr, nullptr)) {
+        if (!wayland && backend_.missing_protocols && session.wayland_display) {
+            return report_without_fallback(no_fallback_text(*backend_.missing_protocols, session));
+        }
         return failure(wayland ? "Unable to open the Wayland display \"" +
                                      session.wayland_display.value_or("") + "\""
                                : no_x_display_text(session));
@@ -63,6 +66,17 @@ Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks cal
         callbacks_.on_run_event(RunEvent::exit);
     }
     return exit_code_.value_or(0);
+}
+
+Result<int> GtkApplicationHost::report_without_fallback(const std::string& reason) {
+    // The compositor cannot host the program, but it can show a dialog saying why.
+    gdk_set_allowed_backends("wayland");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return failure(reason);
+    }
+    report_startup_failure(reason);
+    gtk_main();
+    return 1;
 }
 
 gboolean GtkApplicationHost::on_loop_ready(gpointer self) {

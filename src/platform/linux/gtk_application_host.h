@@ -41,6 +41,8 @@ public:
 
 private:
     static gboolean on_signal(gpointer self);
+    // The compositor lacks a protocol and Xwayland is not there: a dialog on Wayland says so.
+    Result<int> report_without_fallback(const std::string& reason);
     static gboolean on_loop_ready(gpointer self);
     void run_setup();
     void end_loop(int code);

@@ -22,6 +22,9 @@ enum class DesktopBackend { x11, wayland };
 struct BackendChoice {
     DesktopBackend backend = DesktopBackend::x11;
     std::optional<std::string> notice;
+    // On X11 because the compositor lacks a protocol: what it lacks, as the sentence "This
+    // compositor offers no ..., which Zentrivo needs to ...".
+    std::optional<std::string> missing_protocols;
 };
 
 // Chooses from the session and, when a Wayland compositor answered, the names of the globals its
@@ -30,5 +33,10 @@ struct BackendChoice {
 // through Xwayland, which reaches X11 applications only.
 BackendChoice choose_desktop_backend(const SessionEnvironment& session,
                                      const std::optional<std::vector<std::string>>& globals);
+
+// Why the program cannot start when the compositor lacks a protocol and the fallback, X11 through
+// Xwayland, has no display either: the missing protocols, then the fallback and why it failed.
+std::string no_fallback_text(const std::string& missing_protocols,
+                             const SessionEnvironment& session);
 
 } // namespace zentrivo::linux_desktop
