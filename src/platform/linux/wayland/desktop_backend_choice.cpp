@@ -56,9 +56,9 @@ BackendChoice choose_desktop_backend(const SessionEnvironment& session,
 
 std::string no_fallback_text(const std::string& missing_protocols,
                              const SessionEnvironment& session) {
-    const std::string display =
-        session.display ? "the X display \"" + *session.display + "\" cannot be opened"
-                        : "this session has no X display (DISPLAY is not set)";
+    const std::string display = session.display
+                                    ? "the X display \"" + *session.display + "\" cannot be opened"
+                                    : "this session has no X display (DISPLAY is not set)";
     return missing_protocols + "; without it Zentrivo runs on X11 through Xwayland, and " +
            display + ".";
 }
