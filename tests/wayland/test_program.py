@@ -137,9 +137,22 @@ def test_right_arrow_moves_to_the_scale_2_output_and_clicks_its_physical_pixel(d
         second.stop()
 
 
+@with_program
+def test_a_lost_compositor_ends_the_program_with_a_message(desktop, program):
+    desktop.sway.process.terminate()
+    try:
+        status = program.process.wait(10)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("the program outlived its compositor") from None
+    assert status == 1, status
+    with open(program.log_path) as log:
+        assert "Zentrivo lost its connection to the Wayland compositor and ends." in log.read()
+
+
 if __name__ == "__main__":
     _, failed = run_file([test_tap_through_the_binding_and_g_a_z_click_the_grid_point_at_scale_1,
                           test_escape_closes_the_overlay_and_gives_the_keyboard_back,
-                          test_right_arrow_moves_to_the_scale_2_output_and_clicks_its_physical_pixel],
+                          test_right_arrow_moves_to_the_scale_2_output_and_clicks_its_physical_pixel,
+                          test_a_lost_compositor_ends_the_program_with_a_message],
                          BUILD)
     sys.exit(1 if failed else 0)
