@@ -96,6 +96,9 @@ def test_tap_through_the_binding_and_g_a_z_click_the_grid_point_at_scale_1(deskt
     assert Witness.keys(witness.history + events).count(("press", "g")) == 0
     desktop.keyboard.type("q")
     assert ("press", "q") in Witness.keys(witness.take())
+    # Nothing of GTK complains on the way (its status icon, an X11 tray icon, once did).
+    with open(program.log_path) as log:
+        assert "CRITICAL" not in log.read(), program.log_tail()
 
 
 @with_program
