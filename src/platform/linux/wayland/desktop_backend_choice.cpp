@@ -30,20 +30,19 @@ BackendChoice choose_desktop_backend(const SessionEnvironment& session,
         return {DesktopBackend::x11, wayland_session_notice(session), std::nullopt};
     }
     const bool layer_shell = offers(*globals, LAYER_SHELL_INTERFACE);
-    const bool pointer = offers(*globals, WLR_VIRTUAL_POINTER_INTERFACE) ||
-                         offers(*globals, KDE_FAKE_INPUT_INTERFACE);
+    // KDE's fake input is not spoken yet: KWin runs the program on Xwayland.
+    const bool pointer = offers(*globals, WLR_VIRTUAL_POINTER_INTERFACE);
     if (layer_shell && pointer) {
         return {DesktopBackend::wayland, std::nullopt, std::nullopt};
     }
-    const std::string pointer_protocols = std::string(WLR_VIRTUAL_POINTER_INTERFACE) + " and no " +
-                                          std::string(KDE_FAKE_INPUT_INTERFACE);
+    const std::string pointer_protocols(WLR_VIRTUAL_POINTER_INTERFACE);
     if (!layer_shell && !pointer) {
         // GNOME: no client may put a window above the others or move the pointer.
         return on_xwayland(
             std::string(XWAYLAND_WORKS) +
                 " This desktop lets no program show an overlay over Wayland applications or "
                 "move the pointer over them, so they do not react to Zentrivo.",
-            lacking(std::string(LAYER_SHELL_INTERFACE) + ", no " + pointer_protocols,
+            lacking(std::string(LAYER_SHELL_INTERFACE) + " and no " + pointer_protocols,
                     "to show the overlay above windows and to move the pointer"));
     }
     const std::string missing =
