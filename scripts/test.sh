@@ -50,6 +50,9 @@ if [ -f tests/e2e/run.sh ]; then
     stage "Linux program end to end" bash tests/e2e/run.sh build
     stage "Linux program soak (2 minutes)" python3 bench/linux/soak.py build --minutes 2
 fi
+if [ -f tests/wayland/run.sh ]; then
+    stage "Linux program under Wayland (headless sway)" bash tests/wayland/run.sh build
+fi
 if [ -f tests/package/run.sh ]; then
     stage "Debian package" bash tests/package/run.sh build
 fi

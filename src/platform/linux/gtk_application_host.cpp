@@ -1,9 +1,11 @@
 #include "platform/linux/gtk_application_host.h"
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/linux/startup_failure.h"
@@ -18,15 +20,26 @@ bool GtkApplicationHost::hand_over_to_running_copy(std::string_view identifier) 
 Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks callbacks) {
     // The keyboard hook, the grabs, XTest and XRandR are X11 services: GDK must speak X11 too.
     const SessionEnvironment session = SessionEnvironment::of_this_process();
-    gdk_set_allowed_backends("x11");
+    const bool wayland = backend_.backend == DesktopBackend::wayland;
+    gdk_set_allowed_backends(wayland ? "wayland" : "x11");
     if (!gtk_init_check(nullptr, nullptr)) {
-        return failure(no_x_display_text(session));
+        if (!wayland && backend_.missing_protocols && session.wayland_display) {
+            return report_without_fallback(no_fallback_text(*backend_.missing_protocols, session));
+        }
+        return failure(wayland ? "Unable to open the Wayland display \"" +
+                                     session.wayland_display.value_or("") + "\""
+                               : no_x_display_text(session));
     }
-    // Read now, so that the first opening of the overlay finds the labels ready.
-    layout_.follow_gdk_display();
-    // In a Wayland session the program still serves the X11 applications; the user learns at once
-    // why the others do not react.
-    if (const std::optional<std::string> notice = wayland_session_notice(session)) {
+    if (wayland) {
+        connection_watch_ =
+            std::make_unique<GdkWaylandConnectionWatch>([this] { end_on_lost_compositor(); });
+    } else {
+        // Read now, so that the first opening of the overlay finds the labels ready.
+        x11_layout_.follow_gdk_display();
+    }
+    // In a Wayland session on X11 the program still serves the X11 applications; the user learns
+    // at once why the others do not react.
+    if (const std::optional<std::string>& notice = backend_.notice) {
         std::fprintf(stderr, "%s\n", notice->c_str());
         shell_.set_page_notice(*notice);
     }
@@ -35,6 +48,7 @@ Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks cal
     }
     callbacks_ = std::move(callbacks);
     shortcuts_.set_handler(callbacks_.on_shortcut);
+    wayland_.shortcuts.set_handler(callbacks_.on_shortcut);
     const Status started = shell_.start(
         config,
         [this](std::string_view command, const nlohmann::json& args, std::string_view window) {
@@ -62,6 +76,17 @@ Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks cal
     return exit_code_.value_or(0);
 }
 
+Result<int> GtkApplicationHost::report_without_fallback(const std::string& reason) {
+    // The compositor cannot host the program, but it can show a dialog saying why.
+    gdk_set_allowed_backends("wayland");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return failure(reason);
+    }
+    report_startup_failure(reason);
+    gtk_main();
+    return 1;
+}
+
 gboolean GtkApplicationHost::on_loop_ready(gpointer self) {
     static_cast<GtkApplicationHost*>(self)->run_setup();
     return G_SOURCE_REMOVE;
@@ -80,11 +105,33 @@ void GtkApplicationHost::run_setup() {
             return;
         }
     }
-    single_instance_.watch([this](const SingleInstance::Handover&) {
-        if (callbacks_.on_second_instance) {
-            callbacks_.on_second_instance();
+    single_instance_.watch(
+        [this](const SingleInstance::Handover& handover) { on_handover(handover); });
+}
+
+void GtkApplicationHost::on_handover(const SingleInstance::Handover& handover) {
+    const bool activate = std::find(handover.arguments.begin(), handover.arguments.end(),
+                                    ACTIVATE_ARGUMENT) != handover.arguments.end();
+    if (activate && backend_.backend == DesktopBackend::wayland) {
+        if (!wayland_.shortcuts.activate() && wayland_.tap_left_shift) {
+            wayland_.tap_left_shift();
         }
-    });
+        return;
+    }
+    if (callbacks_.on_second_instance) {
+        callbacks_.on_second_instance();
+    }
+}
+
+void GtkApplicationHost::end_on_lost_compositor() {
+    std::fprintf(stderr, "Zentrivo lost its connection to the Wayland compositor and ends.\n");
+    // The windows went with the connection; a button held by a drag is released through the
+    // program's own pointer connection, which may outlive GDK's.
+    if (callbacks_.on_run_event) {
+        callbacks_.on_run_event(RunEvent::exit);
+    }
+    std::fflush(nullptr);
+    _exit(1);
 }
 
 gboolean GtkApplicationHost::on_signal(gpointer self) {

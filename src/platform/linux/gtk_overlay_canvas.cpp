@@ -1,5 +1,7 @@
 #include "platform/linux/gtk_overlay_canvas.h"
 
+#include "platform/linux/wayland/gtk_layer_overlay.h"
+
 namespace zentrivo::linux_desktop {
 GtkOverlayCanvas::GtkOverlayCanvas(GtkWidget* window)
     : window_(window),
@@ -70,7 +72,10 @@ CairoSurfacePtr GtkOverlayCanvas::new_surface(PictureArea area) const {
     // In the X server beside the window: painting there sends the server a few hundred small
     // copies of label images it already holds, and showing the window or an expose copies the
     // picture without a byte of it crossing the connection.
-    if (GdkWindow* native = gtk_widget_get_window(window_)) {
+    // Wayland has no server-side surfaces: a similar surface is a client image there too, and
+    // GDK's own buffer handling must not see it, so an image of our own is used.
+    GdkWindow* native = gtk_widget_get_window(window_);
+    if (native != nullptr && !gdk_is_wayland()) {
         return CairoSurfacePtr(gdk_window_create_similar_surface(native, CAIRO_CONTENT_COLOR_ALPHA,
                                                                  area.width, area.height));
     }

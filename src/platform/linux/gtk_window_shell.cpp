@@ -9,6 +9,8 @@
 #include "platform/linux/gdk_images.h"
 #include "platform/linux/gtk_popup_position.h"
 #include "platform/linux/page_bridge.h"
+#include "platform/linux/wayland/gdk_key_naming.h"
+#include "platform/linux/wayland/gtk_layer_overlay.h"
 #include "platform/linux/x11_monitors.h"
 
 namespace zentrivo::linux_desktop {
@@ -34,6 +36,57 @@ GtkWindowShell::GtkWindowShell(MainThreadMailbox& mailbox)
     : mailbox_(mailbox), wake_([this] { drain_mailbox(mailbox_); }) {
     mailbox_.set_wake_up([](void* wake) noexcept { static_cast<MainThreadWake*>(wake)->wake(); },
                          &wake_);
+}
+
+void GtkWindowShell::use_wayland(WaylandDesktopConnection& connection, OverlayKeySink overlay_keys,
+                                 GdkKeyboardLayout& layout) {
+    wayland_ = &connection;
+    overlay_keys_ = std::move(overlay_keys);
+    wayland_layout_ = &layout;
+}
+
+Result<std::vector<Monitor>> GtkWindowShell::wayland_monitors() {
+    const Result<std::vector<WaylandOutputInfo>> outputs = wayland_->outputs();
+    if (!outputs) {
+        return outputs.status();
+    }
+    return desktop_monitors(*outputs);
+}
+
+void GtkWindowShell::watch_layer_keys(PageWindow& page) {
+    GtkWidget* window = GTK_WIDGET(page.window());
+    gtk_widget_add_events(window, GDK_KEY_PRESS_MASK | GDK_KEY_RELEASE_MASK);
+    g_signal_connect(window, "key-press-event", G_CALLBACK(&GtkWindowShell::on_layer_key), this);
+    g_signal_connect(window, "key-release-event", G_CALLBACK(&GtkWindowShell::on_layer_key), this);
+}
+
+// The overlay's keys are handed to the hook thread, which decides them as it decides the keys of
+// the X11 hook; nothing of them is handled here, so the window's own key handling never runs.
+gboolean GtkWindowShell::on_layer_key(GtkWidget*, GdkEvent* event, gpointer self) {
+    auto* shell = static_cast<GtkWindowShell*>(self);
+    const GdkEventKey& key = event->key;
+    if (shell->wayland_layout_ != nullptr) {
+        shell->wayland_layout_->note_group(key.group);
+    }
+    const std::uint32_t virtual_key = gdk_key_virtual_key(key);
+    if (virtual_key == 0 || !shell->overlay_keys_) {
+        return TRUE;
+    }
+    const bool pressed = key.type == GDK_KEY_PRESS;
+    if (pressed) {
+        shell->layer_keys_down_.insert(virtual_key);
+    } else {
+        shell->layer_keys_down_.erase(virtual_key);
+    }
+    shell->overlay_keys_(pressed ? KeyMessage::press : KeyMessage::release, virtual_key);
+    return TRUE;
+}
+
+void GtkWindowShell::release_layer_keys() {
+    for (std::uint32_t virtual_key : layer_keys_down_) {
+        overlay_keys_(KeyMessage::release, virtual_key);
+    }
+    layer_keys_down_.clear();
 }
 
 GtkWindowShell::~GtkWindowShell() {
@@ -106,6 +159,9 @@ Status GtkWindowShell::do_create_window(const WindowDefinition& definition) {
     auto window = std::make_unique<PageWindow>(definition, context_, related, page_notice_, *this);
     PageWindow* page = window.get();
     (void)windows_.add(definition.label, std::move(window));
+    if (wayland_ != nullptr && is_layer_overlay(page->window())) {
+        watch_layer_keys(*page);
+    }
     if (definition.visible) {
         gtk_widget_show(GTK_WIDGET(page->window()));
         windows_.set_visible(definition.label, true);
@@ -121,7 +177,11 @@ Status GtkWindowShell::do_show(std::string_view label) {
     if (!window) {
         return window.status();
     }
-    gtk_widget_show(GTK_WIDGET((*window)->window()));
+    GtkWindow* gtk_window = (*window)->window();
+    if (is_layer_overlay(gtk_window)) {
+        set_layer_keyboard(gtk_window, true);
+    }
+    gtk_widget_show(GTK_WIDGET(gtk_window));
     windows_.set_visible(label, true);
     return success();
 }
@@ -131,7 +191,12 @@ Status GtkWindowShell::do_hide(std::string_view label) {
     if (!window) {
         return window.status();
     }
-    gtk_widget_hide(GTK_WIDGET((*window)->window()));
+    GtkWindow* gtk_window = (*window)->window();
+    gtk_widget_hide(GTK_WIDGET(gtk_window));
+    if (is_layer_overlay(gtk_window)) {
+        set_layer_keyboard(gtk_window, false);
+        release_layer_keys();
+    }
     windows_.set_visible(label, false);
     return success();
 }
@@ -216,6 +281,13 @@ Result<Point> GtkWindowShell::do_outer_position(std::string_view label) {
         return window.status();
     }
     GtkWindow* gtk_window = (*window)->window();
+    if (is_layer_overlay(gtk_window)) {
+        const Result<Monitor> monitor = layer_monitor(label);
+        if (!monitor) {
+            return monitor.status();
+        }
+        return monitor->position;
+    }
     if (is_popup(gtk_window)) {
         if (const std::optional<Point> position = popup_position(gtk_window, scale())) {
             return *position;
@@ -231,6 +303,13 @@ Result<Size> GtkWindowShell::do_inner_size(std::string_view label) {
     if (!window) {
         return window.status();
     }
+    if (is_layer_overlay((*window)->window())) {
+        const Result<Monitor> monitor = layer_monitor(label);
+        if (!monitor) {
+            return monitor.status();
+        }
+        return monitor->size;
+    }
     int width = 0, height = 0;
     gtk_window_get_size((*window)->window(), &width, &height);
     return Size{static_cast<std::uint32_t>(width * scale()),
@@ -243,6 +322,9 @@ Status GtkWindowShell::do_set_position(std::string_view label, Point position) {
         return window.status();
     }
     GtkWindow* gtk_window = (*window)->window();
+    if (is_layer_overlay(gtk_window)) {
+        return put_layer_on_monitor(label, **window, position);
+    }
     if (is_popup(gtk_window)) {
         move_popup(gtk_window, position, scale());
         return success();
@@ -255,6 +337,10 @@ Status GtkWindowShell::do_set_size(std::string_view label, Size size) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
+    }
+    // A layer surface anchored to every edge always has its output's size.
+    if (is_layer_overlay((*window)->window())) {
+        return success();
     }
     const auto logical = [this](std::uint32_t pixels) {
         return std::max(1, static_cast<int>(std::min<std::uint32_t>(pixels, 32767)) / scale());
@@ -269,19 +355,105 @@ void GtkWindowShell::do_set_close_handler(std::string_view label,
 }
 
 Result<PointF> GtkWindowShell::do_cursor_position() {
-    return query_pointer(gdk_xdisplay());
+    if (wayland_ == nullptr) {
+        return query_pointer(gdk_xdisplay());
+    }
+    // No Wayland client may read the pointer: the compositor's focused output stands for the
+    // pointer's monitor. Where that cannot be learnt, the overlay's last monitor does (the first
+    // output before the overlay was ever placed), so that an opening stays where the last was.
+    const Result<std::vector<WaylandOutputInfo>> outputs = wayland_->outputs();
+    if (!outputs) {
+        return outputs.status();
+    }
+    if (outputs->empty()) {
+        return failure("asset not found: No monitor available");
+    }
+    const std::vector<Monitor> monitors = desktop_monitors(*outputs);
+    Monitor chosen = monitors.front();
+    if (const Result<std::string> focused = wayland_->focused_output(); focused) {
+        for (std::size_t index = 0; index < outputs->size(); ++index) {
+            if ((*outputs)[index].name == *focused) {
+                chosen = monitors[index];
+            }
+        }
+    } else {
+        for (const auto& [label, monitor] : layer_monitors_) {
+            for (const Monitor& candidate : monitors) {
+                if (candidate.position == monitor.position) {
+                    chosen = candidate;
+                }
+            }
+        }
+    }
+    return PointF{chosen.position.x + chosen.size.width / 2.0,
+                  chosen.position.y + chosen.size.height / 2.0};
 }
 
 Result<std::optional<Monitor>> GtkWindowShell::do_monitor_from_point(PointF point) {
+    if (wayland_ != nullptr) {
+        const Result<std::vector<Monitor>> monitors = wayland_monitors();
+        if (!monitors) {
+            return monitors.status();
+        }
+        return monitor_containing(*monitors, point);
+    }
     return monitor_containing(query_monitors(gdk_xdisplay()).monitors, point);
 }
 
 Result<std::optional<Monitor>> GtkWindowShell::do_primary_monitor() {
+    if (wayland_ != nullptr) {
+        // Wayland has no primary output; the one at the origin of the layout stands for it.
+        const Result<std::vector<Monitor>> monitors = wayland_monitors();
+        if (!monitors) {
+            return monitors.status();
+        }
+        for (const Monitor& monitor : *monitors) {
+            if (monitor.position == Point{0, 0}) {
+                return std::optional<Monitor>(monitor);
+            }
+        }
+        return monitors->empty() ? std::nullopt : std::optional<Monitor>(monitors->front());
+    }
     return primary_monitor_of(query_monitors(gdk_xdisplay()));
 }
 
 Result<std::vector<Monitor>> GtkWindowShell::do_available_monitors() {
+    if (wayland_ != nullptr) {
+        return wayland_monitors();
+    }
     return query_monitors(gdk_xdisplay()).monitors;
+}
+
+Result<Monitor> GtkWindowShell::layer_monitor(std::string_view label) {
+    if (const auto placed = layer_monitors_.find(label); placed != layer_monitors_.end()) {
+        return placed->second;
+    }
+    const Result<std::vector<Monitor>> monitors = wayland_monitors();
+    if (!monitors) {
+        return monitors.status();
+    }
+    if (monitors->empty()) {
+        return failure("asset not found: No monitor available");
+    }
+    return monitors->front();
+}
+
+Status GtkWindowShell::put_layer_on_monitor(std::string_view label, PageWindow& window,
+                                            Point position) {
+    const Result<std::vector<WaylandOutputInfo>> outputs = wayland_->outputs();
+    if (!outputs) {
+        return outputs.status();
+    }
+    const std::optional<OutputPoint> target = output_at(*outputs, position);
+    if (!target) {
+        return failure("no monitor holds the point " + std::to_string(position.x) + ", " +
+                       std::to_string(position.y));
+    }
+    const WaylandOutputInfo& output = (*outputs)[target->output];
+    set_layer_output(window.window(), output.logical_position);
+    window.reapply_click_through();
+    layer_monitors_[std::string(label)] = desktop_monitors(*outputs)[target->output];
+    return success();
 }
 
 Status GtkWindowShell::do_emit(std::string_view event, std::string_view payload_json) {

@@ -10,11 +10,15 @@
 #include "platform/common/main_thread_mailbox.h"
 #include "platform/common/window_registry.h"
 #include "platform/displays.h"
+#include "platform/keyboard_hook.h"
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/main_thread_queue.h"
 #include "platform/linux/main_thread_wake.h"
 #include "platform/linux/page_window.h"
+#include "platform/linux/wayland/gdk_keyboard_layout.h"
+#include "platform/linux/wayland/wayland_desktop_connection.h"
 #include "platform/window_shell.h"
+#include <set>
 
 namespace zentrivo::linux_desktop {
 
@@ -38,6 +42,13 @@ public:
 
     // A sentence every page window created from now on offers the settings page to show.
     void set_page_notice(std::string notice) { page_notice_ = std::move(notice); }
+
+    // On Wayland: monitors and the overlay's output come from the compositor through this
+    // connection, the overlay's keys go to `overlay_keys` (any thread may read what it is
+    // given), and their layout group to `layout`. Set before `start`.
+    using OverlayKeySink = std::function<void(KeyMessage message, std::uint32_t virtual_key)>;
+    void use_wayland(WaylandDesktopConnection& connection, OverlayKeySink overlay_keys,
+                     GdkKeyboardLayout& layout);
 
     // The GTK window of that label, or nullptr; for the close button of tests and tools.
     GtkWindow* native_window(std::string_view label);
@@ -90,7 +101,23 @@ private:
     Result<PageWindow*> require(std::string_view label);
     int scale() const;
 
+    Result<std::vector<Monitor>> wayland_monitors();
+    // The monitor a layer-shell window covers: where it was put, else the first output.
+    Result<Monitor> layer_monitor(std::string_view label);
+    Status put_layer_on_monitor(std::string_view label, PageWindow& window, Point position);
+    void watch_layer_keys(PageWindow& page);
+    static gboolean on_layer_key(GtkWidget* widget, GdkEvent* event, gpointer self);
+    // The keys still down when the overlay lets the keyboard go: their releases go elsewhere, so
+    // the hook is told of them here.
+    void release_layer_keys();
+
     MainThreadMailbox& mailbox_;
+    WaylandDesktopConnection* wayland_ = nullptr;
+    OverlayKeySink overlay_keys_;
+    GdkKeyboardLayout* wayland_layout_ = nullptr;
+    std::set<std::uint32_t> layer_keys_down_;
+    // The monitor each layer-shell window was put on, in the program's desktop pixels.
+    std::map<std::string, Monitor, std::less<>> layer_monitors_;
     MainThreadQueue queue_;
     MainThreadWake wake_;
     CommandHandler on_command_;

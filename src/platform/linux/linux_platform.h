@@ -10,6 +10,12 @@
 #include "platform/linux/posix_threads.h"
 #include "platform/linux/single_instance.h"
 #include "platform/linux/steady_clock.h"
+#include "platform/linux/wayland/compositor_binding_shortcuts.h"
+#include "platform/linux/wayland/desktop_backend_choice.h"
+#include "platform/linux/wayland/gdk_keyboard_layout.h"
+#include "platform/linux/wayland/wayland_desktop_connection.h"
+#include "platform/linux/wayland/wayland_keyboard_hook.h"
+#include "platform/linux/wayland/wlr_virtual_pointer_mouse.h"
 #include "platform/linux/x11_keyboard_layout.h"
 #include "platform/linux/x11_shortcut_service.h"
 #include "platform/linux/xdg_autostart.h"
@@ -20,18 +26,49 @@
 
 namespace zentrivo::linux_desktop {
 
-// Every service of the Linux desktop program, built on the main thread.
+// Every service of the Linux desktop program, built on the main thread, for the backend chosen
+// at start: X11 (XInput2, XTest, key grabs), or Wayland (the input devices or the layer-shell
+// overlay's keys, the wlroots virtual pointer, the compositor's binding).
 struct LinuxPlatform {
-    explicit LinuxPlatform(std::vector<std::string> arguments)
-        : shell(mailbox), single_instance(std::move(arguments)),
-          host(shell, shortcuts, single_instance, layout) {}
+    LinuxPlatform(std::vector<std::string> arguments, BackendChoice backend)
+        : wayland(backend.backend == DesktopBackend::wayland), shell(mailbox),
+          wayland_mouse(wayland_connection,
+                        [this] { mailbox.post_request(HookRequest::hide_overlay); }),
+          single_instance(std::move(arguments)),
+          host(shell, shortcuts, single_instance, layout, std::move(backend),
+               {binding_shortcuts, [this] { tap_left_shift(); }}) {
+        if (wayland) {
+            shell.use_wayland(
+                wayland_connection,
+                [this](KeyMessage message, std::uint32_t virtual_key) {
+                    wayland_keys.forward_key(message, virtual_key);
+                },
+                wayland_layout);
+        }
+    }
     LinuxPlatform(const LinuxPlatform&) = delete;
     LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
     Platform services() {
+        if (wayland) {
+            return Platform{shell,        binding_shortcuts, tray,          clock,   wayland_mouse,
+                            wayland_keys, autostart,         files,         threads, images,
+                            shell,        mailbox,           wayland_layout};
+        }
         return Platform{shell, shortcuts, tray,   clock, mouse,   keyboard, autostart,
                         files, threads,   images, shell, mailbox, layout};
     }
+
+    // What the compositor's binding hands over when the tap is the activation: the hook sees a
+    // Left Shift press and its release, and decides as for a tap on the keyboard. While the hook
+    // reads the input devices it saw the tap itself, and the hand-over is dropped.
+    void tap_left_shift() {
+        constexpr std::uint32_t VK_LSHIFT = 0xA0;
+        wayland_keys.forward_key(KeyMessage::press, VK_LSHIFT);
+        wayland_keys.forward_key(KeyMessage::release, VK_LSHIFT);
+    }
+
+    bool wayland;
 
     // Made before the shell, which wakes the main thread for it.
     MainThreadMailbox mailbox;
@@ -41,12 +78,17 @@ struct LinuxPlatform {
     SteadyClock clock;
     XTestMouse mouse;
     XInputKeyboardHook keyboard;
+    WaylandDesktopConnection wayland_connection;
+    WlrVirtualPointerMouse wayland_mouse;
+    WaylandKeyboardHook wayland_keys;
+    CompositorBindingShortcuts binding_shortcuts;
     XdgAutostart autostart;
     XdgFileSystem files;
     PosixThreads threads;
     GdkImageDecoder images;
     SingleInstance single_instance;
     X11KeyboardLayout layout;
+    GdkKeyboardLayout wayland_layout;
     GtkApplicationHost host;
 };
 

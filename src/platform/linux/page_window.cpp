@@ -5,6 +5,7 @@
 #include "platform/linux/bundle_scheme.h"
 #include "platform/linux/overlay_picture.h"
 #include "platform/linux/page_bridge.h"
+#include "platform/linux/wayland/gtk_layer_overlay.h"
 
 namespace zentrivo::linux_desktop {
 namespace {
@@ -52,9 +53,14 @@ PageWindow::~PageWindow() {
 
 void PageWindow::build_window(const WindowDefinition& definition) {
     const bool overlay = is_overlay_kind(definition);
-    GtkWidget* window = gtk_window_new(overlay ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+    // On Wayland the overlay is a layer-shell surface, which GTK makes from a toplevel.
+    const bool layer = overlay && gdk_is_wayland();
+    GtkWidget* window = gtk_window_new(overlay && !layer ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     window_.reset(GTK_WIDGET(g_object_ref(window)));
     GtkWindow* gtk_window = GTK_WINDOW(window);
+    if (layer) {
+        make_layer_overlay(gtk_window);
+    }
     gtk_window_set_title(gtk_window, definition.title.c_str());
     gtk_window_set_default_size(gtk_window, static_cast<int>(definition.inner_size.width),
                                 static_cast<int>(definition.inner_size.height));
@@ -199,6 +205,7 @@ void PageWindow::request_focus() {
 }
 
 void PageWindow::set_click_through(bool click_through) {
+    click_through_ = click_through;
     if (click_through) {
         cairo_region_t* empty = cairo_region_create();
         gtk_widget_input_shape_combine_region(window_.get(), empty);

@@ -91,11 +91,19 @@ KeyLabels xkb_key_labels(xkb_keymap* keymap, std::uint32_t layout) {
         if (!keysym) {
             continue;
         }
-        if (const std::optional<char32_t> printed = printed_character(*keysym)) {
-            labels[index] = utf8(*printed);
+        if (std::optional<std::string> label = keysym_label(*keysym)) {
+            labels[index] = std::move(*label);
         }
     }
     return labels;
+}
+
+std::optional<std::string> keysym_label(std::uint32_t keysym) {
+    const std::optional<char32_t> printed = printed_character(keysym);
+    if (!printed) {
+        return std::nullopt;
+    }
+    return utf8(*printed);
 }
 
 } // namespace zentrivo::linux_desktop

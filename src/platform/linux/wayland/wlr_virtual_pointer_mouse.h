@@ -1,0 +1,44 @@
+#pragma once
+
+#include <functional>
+#include <mutex>
+#include <string>
+#include <utility>
+
+#include "platform/linux/mouse_event_mapping.h"
+#include "platform/linux/wayland/wayland_desktop_connection.h"
+#include "platform/mouse_input.h"
+
+namespace zentrivo::linux_desktop {
+
+// Synthesised pointer input through the wlroots virtual pointer: a point of the program's
+// desktop goes to its output's own pointer as absolute motion in physical pixels; buttons, the
+// wheel and relative motion go through one pointer of the seat.
+class WlrVirtualPointerMouse final : public MouseInputSink {
+public:
+    // `on_refused` runs, on the calling thread, after every refused action: the program closes
+    // the overlay then, which would otherwise wait for a point the pointer cannot reach.
+    explicit WlrVirtualPointerMouse(WaylandDesktopConnection& connection,
+                                    std::function<void()> on_refused = {})
+        : connection_(connection), on_refused_(std::move(on_refused)) {}
+
+    Status move_to(Point pixel) noexcept override;
+    Status move_by(std::int32_t dx, std::int32_t dy) noexcept override;
+    Status press(MouseButton button) noexcept override;
+    Status release(MouseButton button) noexcept override;
+    Status turn_wheel(WheelAxis axis, std::int32_t amount) noexcept override;
+
+private:
+    // The overlay page keeps its selection when a move is refused, so the user learns of a
+    // refusal here: each new refusal text once on standard error, and the overlay closes.
+    Status reported(Status status) noexcept;
+
+    WaylandDesktopConnection& connection_;
+    std::function<void()> on_refused_;
+    std::mutex report_mutex_;
+    std::string last_refusal_;
+    std::mutex wheel_mutex_;
+    WheelNotches wheel_;
+};
+
+} // namespace zentrivo::linux_desktop

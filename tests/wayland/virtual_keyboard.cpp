@@ -1,0 +1,324 @@
+// A keyboard for the Wayland tests that the compositor takes for hardware: it uploads the real
+// "us" keymap (xkbcommon; rules evdev, model pc105) through zwp_virtual_keyboard_v1 and types
+// keys at a person's pace, so that compositor bindings such as `bindsym --release Shift_L` fire
+// exactly as they would on a real keyboard.
+//
+//   zentrivo-wl-keyboard [--delay MS] [--hold MS] [STEP...]
+//
+// A step is a key name (an xkb keysym name such as Shift_L, a, Escape, Left, or an evdev code in
+// decimal) tapped once; A+B+C, a chord pressed in order and released in reverse; down:NAME or
+// up:NAME, one half of a tap; sleep:MS. Consecutive steps are --delay ms apart (100 by default),
+// a tap's key is held --hold ms (30 by default). With steps on the command line the client types
+// them and ends; without, it prints "ready" and then types each line of standard input, answering
+// "done" once the compositor has received the line, or "error <text>" for a line it refuses.
+// Whatever is still held when it ends is released first, so that nothing stays pressed.
+#include "virtual-keyboard-unstable-v1-client-protocol.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <iostream>
+#include <optional>
+#include <set>
+#include <string>
+#include <sys/mman.h>
+#include <unistd.h>
+#include <vector>
+#include <wayland-client.h>
+#include <xkbcommon/xkbcommon.h>
+
+namespace {
+
+// xkb keycodes are evdev codes shifted by 8, as on every X and Wayland system.
+constexpr unsigned xkb_keycode_offset = 8;
+
+struct Globals {
+    wl_seat* seat = nullptr;
+    zwp_virtual_keyboard_manager_v1* manager = nullptr;
+};
+
+void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+    auto* globals = static_cast<Globals*>(data);
+    if (std::strcmp(interface, wl_seat_interface.name) == 0 && globals->seat == nullptr) {
+        globals->seat =
+            static_cast<wl_seat*>(wl_registry_bind(registry, name, &wl_seat_interface, 1));
+    } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
+        globals->manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
+            wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+    }
+}
+
+void on_global_remove(void*, wl_registry*, uint32_t) {}
+
+const wl_registry_listener registry_listener = {on_global, on_global_remove};
+
+uint32_t now_ms() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
+}
+
+void sleep_ms(long ms) {
+    timespec pause{ms / 1000, (ms % 1000) * 1000000};
+    nanosleep(&pause, nullptr);
+}
+
+class Keyboard {
+public:
+    Keyboard(wl_display* display, zwp_virtual_keyboard_v1* keyboard, xkb_keymap* keymap)
+        : display_(display), keyboard_(keyboard), keymap_(keymap), state_(xkb_state_new(keymap)) {}
+    ~Keyboard() { xkb_state_unref(state_); }
+    Keyboard(const Keyboard&) = delete;
+    Keyboard& operator=(const Keyboard&) = delete;
+
+    // The evdev code of a key name, or nothing when the "us" keymap has no such key.
+    std::optional<unsigned> code_of(const std::string& name) const {
+        if (!name.empty() && name.find_first_not_of("0123456789") == std::string::npos) {
+            return static_cast<unsigned>(std::stoul(name));
+        }
+        xkb_keysym_t wanted = xkb_keysym_from_name(name.c_str(), XKB_KEYSYM_NO_FLAGS);
+        if (wanted == XKB_KEY_NoSymbol) {
+            wanted = xkb_keysym_from_name(name.c_str(), XKB_KEYSYM_CASE_INSENSITIVE);
+        }
+        if (wanted == XKB_KEY_NoSymbol) {
+            return std::nullopt;
+        }
+        // The unshifted symbol first, so that "a" and "1" name their own keys.
+        for (xkb_level_index_t level = 0; level < 4; ++level) {
+            for (xkb_keycode_t key = xkb_keymap_min_keycode(keymap_);
+                 key <= xkb_keymap_max_keycode(keymap_); ++key) {
+                const xkb_keysym_t* syms = nullptr;
+                const int count = xkb_keymap_key_get_syms_by_level(keymap_, key, 0, level, &syms);
+                for (int index = 0; index < count; ++index) {
+                    if (syms[index] == wanted) {
+                        return key - xkb_keycode_offset;
+                    }
+                }
+            }
+        }
+        return std::nullopt;
+    }
+
+    void press(unsigned code) { send(code, true); }
+    void release(unsigned code) { send(code, false); }
+
+    void release_everything() {
+        while (!held_.empty()) {
+            release(*held_.rbegin());
+        }
+    }
+
+    // Waits until the compositor has handled every request sent so far.
+    bool settle() { return wl_display_roundtrip(display_) >= 0; }
+
+private:
+    void send(unsigned code, bool down) {
+        zwp_virtual_keyboard_v1_key(keyboard_, now_ms(), code,
+                                    down ? WL_KEYBOARD_KEY_STATE_PRESSED
+                                         : WL_KEYBOARD_KEY_STATE_RELEASED);
+        if (down) {
+            held_.insert(code);
+        } else {
+            held_.erase(code);
+        }
+        // The modifier state follows from the keymap, as a hardware keyboard's does.
+        xkb_state_update_key(state_, code + xkb_keycode_offset, down ? XKB_KEY_DOWN : XKB_KEY_UP);
+        zwp_virtual_keyboard_v1_modifiers(
+            keyboard_, xkb_state_serialize_mods(state_, XKB_STATE_MODS_DEPRESSED),
+            xkb_state_serialize_mods(state_, XKB_STATE_MODS_LATCHED),
+            xkb_state_serialize_mods(state_, XKB_STATE_MODS_LOCKED),
+            xkb_state_serialize_layout(state_, XKB_STATE_LAYOUT_EFFECTIVE));
+        wl_display_flush(display_);
+    }
+
+    wl_display* display_;
+    zwp_virtual_keyboard_v1* keyboard_;
+    xkb_keymap* keymap_;
+    xkb_state* state_;
+    std::set<unsigned> held_;
+};
+
+struct Pace {
+    long delay_ms = 100;
+    long hold_ms = 30;
+};
+
+std::vector<std::string> split(const std::string& text, char separator) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : text) {
+        if (c == separator) {
+            parts.push_back(part);
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    parts.push_back(part);
+    return parts;
+}
+
+// Every step checked before the first key goes out, so that a typo types nothing at all.
+std::string check_steps(const Keyboard& keyboard, const std::vector<std::string>& steps) {
+    for (const std::string& step : steps) {
+        if (step.rfind("sleep:", 0) == 0) {
+            if (step.size() == 6 || step.find_first_not_of("0123456789", 6) != std::string::npos) {
+                return "bad pause \"" + step + "\"";
+            }
+            continue;
+        }
+        std::string keys = step;
+        if (step.rfind("down:", 0) == 0) {
+            keys = step.substr(5);
+        } else if (step.rfind("up:", 0) == 0) {
+            keys = step.substr(3);
+        }
+        for (const std::string& name : split(keys, '+')) {
+            if (!keyboard.code_of(name)) {
+                return "no key \"" + name + "\" on the us keymap";
+            }
+        }
+    }
+    return {};
+}
+
+void type_step(Keyboard& keyboard, const std::string& step, const Pace& pace) {
+    if (step.rfind("sleep:", 0) == 0) {
+        sleep_ms(std::stol(step.substr(6)));
+    } else if (step.rfind("down:", 0) == 0) {
+        keyboard.press(*keyboard.code_of(step.substr(5)));
+    } else if (step.rfind("up:", 0) == 0) {
+        keyboard.release(*keyboard.code_of(step.substr(3)));
+    } else {
+        const std::vector<std::string> chord = split(step, '+');
+        for (const std::string& name : chord) {
+            keyboard.press(*keyboard.code_of(name));
+            sleep_ms(pace.hold_ms);
+        }
+        for (auto name = chord.rbegin(); name != chord.rend(); ++name) {
+            keyboard.release(*keyboard.code_of(*name));
+            if (name + 1 != chord.rend()) {
+                sleep_ms(pace.hold_ms);
+            }
+        }
+    }
+}
+
+// Types the steps; answers an error text, empty when all went out.
+std::string type_steps(Keyboard& keyboard, const std::vector<std::string>& steps,
+                       const Pace& pace) {
+    std::string error = check_steps(keyboard, steps);
+    if (!error.empty()) {
+        return error;
+    }
+    for (std::size_t index = 0; index < steps.size(); ++index) {
+        if (index > 0) {
+            sleep_ms(pace.delay_ms);
+        }
+        type_step(keyboard, steps[index], pace);
+    }
+    return keyboard.settle() ? std::string() : "the compositor connection was lost";
+}
+
+xkb_keymap* us_keymap(xkb_context* context) {
+    xkb_rule_names names{};
+    names.rules = "evdev";
+    names.model = "pc105";
+    names.layout = "us";
+    return xkb_keymap_new_from_names(context, &names, XKB_KEYMAP_COMPILE_NO_FLAGS);
+}
+
+bool upload_keymap(zwp_virtual_keyboard_v1* keyboard, xkb_keymap* keymap) {
+    char* text = xkb_keymap_get_as_string(keymap, XKB_KEYMAP_FORMAT_TEXT_V1);
+    if (text == nullptr) {
+        return false;
+    }
+    const std::size_t size = std::strlen(text) + 1;
+    const int fd = memfd_create("zentrivo-keymap", MFD_CLOEXEC);
+    const bool written = fd >= 0 && write(fd, text, size) == static_cast<ssize_t>(size);
+    std::free(text);
+    if (written) {
+        zwp_virtual_keyboard_v1_keymap(keyboard, WL_KEYBOARD_KEYMAP_FORMAT_XKB_V1, fd,
+                                       static_cast<uint32_t>(size));
+    }
+    if (fd >= 0) {
+        close(fd);
+    }
+    return written;
+}
+
+int fail(const char* text) {
+    std::fprintf(stderr, "zentrivo-wl-keyboard: %s\n", text);
+    return 1;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Pace pace;
+    std::vector<std::string> steps;
+    for (int index = 1; index < argc; ++index) {
+        const std::string argument = argv[index];
+        if ((argument == "--delay" || argument == "--hold") && index + 1 < argc) {
+            (argument == "--delay" ? pace.delay_ms : pace.hold_ms) = std::atol(argv[++index]);
+        } else {
+            steps.push_back(argument);
+        }
+    }
+    wl_display* display = wl_display_connect(nullptr);
+    if (display == nullptr) {
+        return fail("cannot connect to the Wayland compositor (WAYLAND_DISPLAY)");
+    }
+    Globals globals;
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &registry_listener, &globals);
+    wl_display_roundtrip(display);
+    if (globals.seat == nullptr || globals.manager == nullptr) {
+        return fail("the compositor offers no zwp_virtual_keyboard_manager_v1 or no seat");
+    }
+    xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
+    xkb_keymap* keymap = context != nullptr ? us_keymap(context) : nullptr;
+    if (keymap == nullptr) {
+        return fail("xkbcommon cannot compile the us keymap (evdev rules, pc105)");
+    }
+    zwp_virtual_keyboard_v1* handle =
+        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(globals.manager, globals.seat);
+    if (!upload_keymap(handle, keymap) || wl_display_roundtrip(display) < 0) {
+        return fail("the compositor refused the virtual keyboard or its keymap");
+    }
+    int status = 0;
+    {
+        Keyboard keyboard(display, handle, keymap);
+        if (!steps.empty()) {
+            const std::string error = type_steps(keyboard, steps, pace);
+            if (!error.empty()) {
+                std::fprintf(stderr, "zentrivo-wl-keyboard: %s\n", error.c_str());
+                status = 1;
+            }
+        } else {
+            std::printf("ready\n");
+            std::fflush(stdout);
+            std::string line;
+            while (std::getline(std::cin, line)) {
+                std::vector<std::string> line_steps;
+                for (const std::string& word : split(line, ' ')) {
+                    if (!word.empty()) {
+                        line_steps.push_back(word);
+                    }
+                }
+                const std::string error = type_steps(keyboard, line_steps, pace);
+                std::printf("%s\n", error.empty() ? "done" : ("error " + error).c_str());
+                std::fflush(stdout);
+            }
+        }
+        keyboard.release_everything();
+        keyboard.settle();
+    }
+    zwp_virtual_keyboard_v1_destroy(handle);
+    wl_display_roundtrip(display);
+    xkb_keymap_unref(keymap);
+    xkb_context_unref(context);
+    wl_display_disconnect(display);
+    return status;
+}
