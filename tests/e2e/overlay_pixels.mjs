@@ -1,6 +1,8 @@
 // Compares screenshots of the real overlay with what the page should show.
 //   node tests/e2e/overlay_pixels.mjs <job.json>
-// The job names the screen size and, for each case, the page state (keys typed, records sent
+// The job names the screen size in physical pixels, optionally its scale (a scale 2 output
+// shows the page laid out at half that size with two physical pixels per CSS pixel), and for
+// each case, the page state (keys typed, records sent
 // with config-updated), a screenshot of the screen without the overlay (background) and one
 // with it (shot). Chromium renders the same state of the same bundle on a transparent canvas;
 // laid over the background that is the expected picture. Prints one JSON line per case:
@@ -28,10 +30,11 @@ function writeRgba(path, pixels, width, height) {
   execFileSync('convert', ['-size', `${width}x${height}`, '-depth', '8', 'rgba:-', path], { input: pixels });
 }
 
-async function renderReference(browser, url, state, width, height) {
+async function renderReference(browser, url, state, width, height, scale) {
   const page = await openPage(browser, url, {
     label: 'overlay',
-    viewport: { width, height },
+    viewport: { width: width / scale, height: height / scale },
+    deviceScaleFactor: scale,
     config: { ...DEFAULT_CONFIG, ...(state.config ?? {}) },
   });
   await page.waitForSelector('.grid');
@@ -118,11 +121,12 @@ function compare(page, background, shot, width, height) {
 
 const job = JSON.parse(readFileSync(process.argv[2], 'utf8'));
 const { width, height } = job;
+const scale = job.scale ?? 1;
 const server = await serveDist();
 const browser = await launchChromium();
 try {
   for (const state of job.cases) {
-    const png = await renderReference(browser, server.url, state, width, height);
+    const png = await renderReference(browser, server.url, state, width, height, scale);
     const referencePath = state.shot.replace(/\.png$/, '-chromium.png');
     execFileSync('convert', ['png:-', referencePath], { input: png });
     const page = readRgba(referencePath, width, height);
