@@ -22,6 +22,7 @@ public:
     void on_mouse_event(MouseMessage message) noexcept override {
         handler_.on_mouse_event(message);
     }
+    void on_input_lost() noexcept override { handler_.on_input_lost(); }
 
 private:
     AppHookActions actions_;

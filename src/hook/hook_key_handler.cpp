@@ -20,4 +20,8 @@ void HookKeyHandler::on_mouse_event(MouseMessage message) noexcept {
     left_shift_saw_mouse(state_, message);
 }
 
+void HookKeyHandler::on_input_lost() noexcept {
+    spoil_pending_left_shift(state_);
+}
+
 } // namespace zentrivo

@@ -19,6 +19,7 @@ public:
     KeyDecision on_key_event(KeyMessage message, std::uint32_t virtual_key) noexcept override;
     // Mouse events need no time: they only spoil a pending Left Shift tap.
     void on_mouse_event(MouseMessage message) noexcept override;
+    void on_input_lost() noexcept override;
 
 private:
     HookState state_;

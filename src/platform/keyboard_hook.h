@@ -27,6 +27,11 @@ public:
     virtual KeyDecision on_key_event(KeyMessage message, std::uint32_t virtual_key) noexcept = 0;
     // Called on the hook thread too, in the order the mouse and key events happened.
     virtual void on_mouse_event(MouseMessage message) noexcept = 0;
+    // Some of the desktop's input events were lost: a device went away while keys were held on
+    // it, or the system dropped events because the reader fell behind. The releases the backend
+    // reports next are made up for the keys it believed held, not typed by the user, so nothing
+    // in progress (a pending Left Shift tap) may complete through them.
+    virtual void on_input_lost() noexcept = 0;
 };
 
 // The system side of the keyboard hook. Both calls run on the dedicated hook thread.

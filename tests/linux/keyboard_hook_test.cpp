@@ -43,6 +43,10 @@ public:
                                : message == MouseMessage::button_release ? "mouse button_release"
                                                                          : "mouse wheel_turn");
     }
+    void on_input_lost() noexcept override {
+        std::lock_guard lock(mutex_);
+        sequence_.emplace_back("input lost");
+    }
     std::vector<KeyEvent> take() {
         std::lock_guard lock(mutex_);
         sequence_.clear();

@@ -53,7 +53,7 @@ def test_escape_closes_the_overlay_and_gives_the_keyboard_back(desktop, program)
 
 
 @with_program
-def test_right_arrow_moves_to_the_scale_2_output_and_lands_on_its_physical_pixel(desktop, program):
+def test_right_arrow_moves_to_the_scale_2_output_and_clicks_its_physical_pixel(desktop, program):
     second = Witness(desktop.sway, BUILD, output="HEADLESS-2", app_id="zentrivo-witness-2",
                      colour="c03020")
     try:
@@ -66,9 +66,10 @@ def test_right_arrow_moves_to_the_scale_2_output_and_lands_on_its_physical_pixel
         # 2560 x 1440 physical pixels; the witness reports logical ones, half as many, and a
         # half logical pixel is a physical one.
         x, y = grid_point(2560, 1440, 4, 10, 20)
-        enter = second.wait_for(lambda event: event.words[:2] == ["pointer", "enter"],
-                                what="the pointer on the second output")
-        assert (float(enter.words[2]), float(enter.words[3])) == (x / 2, y / 2), enter
+        press = second.wait_for(lambda event: event.words[:3] == ["pointer", "button", "press"],
+                                what="the click on the second output")
+        assert press.words[3] == str(BTN_LEFT), press
+        assert (float(press.words[5]), float(press.words[6])) == (x / 2, y / 2), press
     finally:
         second.stop()
 
@@ -76,6 +77,6 @@ def test_right_arrow_moves_to_the_scale_2_output_and_lands_on_its_physical_pixel
 if __name__ == "__main__":
     _, failed = run_file([test_tap_through_the_binding_and_g_a_z_click_the_grid_point_at_scale_1,
                           test_escape_closes_the_overlay_and_gives_the_keyboard_back,
-                          test_right_arrow_moves_to_the_scale_2_output_and_lands_on_its_physical_pixel],
+                          test_right_arrow_moves_to_the_scale_2_output_and_clicks_its_physical_pixel],
                          BUILD)
     sys.exit(1 if failed else 0)

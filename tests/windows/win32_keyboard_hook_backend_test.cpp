@@ -47,6 +47,11 @@ public:
                             : message == MouseMessage::button_release ? "button release"
                                                                       : "wheel turn");
     }
+    // The Windows hook loses no input it would have to make up releases for.
+    void on_input_lost() noexcept override {
+        std::lock_guard lock(mutex_);
+        sequence_.emplace_back("input lost");
+    }
 
     std::vector<Event> events() {
         std::lock_guard lock(mutex_);

@@ -319,7 +319,7 @@ Status GtkWindowShell::do_set_position(std::string_view label, Point position) {
     }
     GtkWindow* gtk_window = (*window)->window();
     if (is_layer_overlay(gtk_window)) {
-        return put_layer_on_monitor(label, gtk_window, position);
+        return put_layer_on_monitor(label, **window, position);
     }
     if (is_popup(gtk_window)) {
         move_popup(gtk_window, position, scale());
@@ -425,7 +425,7 @@ Result<Monitor> GtkWindowShell::layer_monitor(std::string_view label) {
     return monitors->front();
 }
 
-Status GtkWindowShell::put_layer_on_monitor(std::string_view label, GtkWindow* window,
+Status GtkWindowShell::put_layer_on_monitor(std::string_view label, PageWindow& window,
                                             Point position) {
     const Result<std::vector<WaylandOutputInfo>> outputs = wayland_->outputs();
     if (!outputs) {
@@ -437,7 +437,8 @@ Status GtkWindowShell::put_layer_on_monitor(std::string_view label, GtkWindow* w
                        std::to_string(position.y));
     }
     const WaylandOutputInfo& output = (*outputs)[target->output];
-    set_layer_output(window, output.logical_position);
+    set_layer_output(window.window(), output.logical_position);
+    window.reapply_click_through();
     layer_monitors_[std::string(label)] = desktop_monitors(*outputs)[target->output];
     return success();
 }

@@ -102,7 +102,7 @@ private:
     Result<std::vector<Monitor>> wayland_monitors();
     // The monitor a layer-shell window covers: where it was put, else the first output.
     Result<Monitor> layer_monitor(std::string_view label);
-    Status put_layer_on_monitor(std::string_view label, GtkWindow* window, Point position);
+    Status put_layer_on_monitor(std::string_view label, PageWindow& window, Point position);
     void watch_layer_keys(PageWindow& page);
     static gboolean on_layer_key(GtkWidget* widget, GdkEvent* event, gpointer self);
     // The keys still down when the overlay lets the keyboard go: their releases go elsewhere, so

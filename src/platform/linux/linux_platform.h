@@ -12,8 +12,8 @@
 #include "platform/linux/steady_clock.h"
 #include "platform/linux/wayland/compositor_binding_shortcuts.h"
 #include "platform/linux/wayland/desktop_backend_choice.h"
-#include "platform/linux/wayland/forwarded_keyboard_hook.h"
 #include "platform/linux/wayland/wayland_desktop_connection.h"
+#include "platform/linux/wayland/wayland_keyboard_hook.h"
 #include "platform/linux/wayland/wlr_virtual_pointer_mouse.h"
 #include "platform/linux/x11_shortcut_service.h"
 #include "platform/linux/xdg_autostart.h"
@@ -25,8 +25,8 @@
 namespace zentrivo::linux_desktop {
 
 // Every service of the Linux desktop program, built on the main thread, for the backend chosen
-// at start: X11 (XInput2, XTest, key grabs), or Wayland (the layer-shell overlay's keys, the
-// wlroots virtual pointer, the compositor's binding).
+// at start: X11 (XInput2, XTest, key grabs), or Wayland (the input devices or the layer-shell
+// overlay's keys, the wlroots virtual pointer, the compositor's binding).
 struct LinuxPlatform {
     LinuxPlatform(std::vector<std::string> arguments, BackendChoice backend)
         : wayland(backend.backend == DesktopBackend::wayland), shell(mailbox),
@@ -36,7 +36,7 @@ struct LinuxPlatform {
         if (wayland) {
             shell.use_wayland(wayland_connection,
                               [this](KeyMessage message, std::uint32_t virtual_key) {
-                                  forwarded_keys.forward_key(message, virtual_key);
+                                  wayland_keys.forward_key(message, virtual_key);
                               });
         }
     }
@@ -46,7 +46,7 @@ struct LinuxPlatform {
     Platform services() {
         if (wayland) {
             return Platform{
-                shell, binding_shortcuts, tray,   clock, wayland_mouse, forwarded_keys, autostart,
+                shell, binding_shortcuts, tray,   clock, wayland_mouse, wayland_keys, autostart,
                 files, threads,           images, shell, mailbox};
         }
         return Platform{shell,     shortcuts, tray,    clock,  mouse, keyboard,
@@ -54,11 +54,12 @@ struct LinuxPlatform {
     }
 
     // What the compositor's binding hands over when the tap is the activation: the hook sees a
-    // Left Shift press and its release, and decides as for a tap on the keyboard.
+    // Left Shift press and its release, and decides as for a tap on the keyboard. While the hook
+    // reads the input devices it saw the tap itself, and the hand-over is dropped.
     void tap_left_shift() {
         constexpr std::uint32_t VK_LSHIFT = 0xA0;
-        forwarded_keys.forward_key(KeyMessage::press, VK_LSHIFT);
-        forwarded_keys.forward_key(KeyMessage::release, VK_LSHIFT);
+        wayland_keys.forward_key(KeyMessage::press, VK_LSHIFT);
+        wayland_keys.forward_key(KeyMessage::release, VK_LSHIFT);
     }
 
     bool wayland;
@@ -73,7 +74,7 @@ struct LinuxPlatform {
     XInputKeyboardHook keyboard;
     WaylandDesktopConnection wayland_connection;
     WlrVirtualPointerMouse wayland_mouse;
-    ForwardedKeyboardHook forwarded_keys;
+    WaylandKeyboardHook wayland_keys;
     CompositorBindingShortcuts binding_shortcuts;
     XdgAutostart autostart;
     XdgFileSystem files;

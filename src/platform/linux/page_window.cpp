@@ -205,6 +205,7 @@ void PageWindow::request_focus() {
 }
 
 void PageWindow::set_click_through(bool click_through) {
+    click_through_ = click_through;
     if (click_through) {
         cairo_region_t* empty = cairo_region_create();
         gtk_widget_input_shape_combine_region(window_.get(), empty);

@@ -68,6 +68,9 @@ public:
     // Focus is given once the window is mapped, because X refuses it for an unmapped window.
     void request_focus();
     void set_click_through(bool click_through);
+    // A layer surface moved to another output is a new surface to the compositor, one that GTK
+    // does not give the input shape: the shape is set again after such a move.
+    void reapply_click_through() { set_click_through(click_through_); }
 
 private:
     static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,
@@ -101,6 +104,7 @@ private:
     WebKitWebView* view_ = nullptr;
     bool destroyed_ = false;
     bool focus_pending_ = false;
+    bool click_through_ = false;
     // The overlay's picture, painted by the window itself; null for every other window.
     std::unique_ptr<GtkOverlayCanvas> canvas_;
     WebKitScriptsInFlight scripts_{[this] { events_.on_page_caught_up(label_); }};

@@ -11,6 +11,7 @@ namespace {
 constexpr std::uint32_t KEY_PRESS = 0;
 constexpr std::uint32_t KEY_RELEASE = 1;
 constexpr std::uint32_t MOUSE = 2;
+constexpr std::uint32_t STOP = 3;
 
 } // namespace
 
@@ -53,6 +54,10 @@ void ForwardedKeyboardHook::forward_mouse(MouseMessage message) noexcept {
     write_record({MOUSE, static_cast<std::uint32_t>(message)});
 }
 
+void ForwardedKeyboardHook::stop() noexcept {
+    write_record({STOP, 0});
+}
+
 void ForwardedKeyboardHook::pump_messages() {
     for (;;) {
         Record record{};
@@ -60,7 +65,7 @@ void ForwardedKeyboardHook::pump_messages() {
         if (got < 0 && errno == EINTR) {
             continue;
         }
-        if (got != static_cast<ssize_t>(sizeof record)) {
+        if (got != static_cast<ssize_t>(sizeof record) || record.kind == STOP) {
             return;
         }
         if (record.kind == MOUSE) {

@@ -29,6 +29,8 @@ public:
     // Any thread.
     void forward_key(KeyMessage message, std::uint32_t virtual_key) noexcept;
     void forward_mouse(MouseMessage message) noexcept;
+    // Any thread: makes `pump_messages` return once the records before it are handed on.
+    void stop() noexcept;
 
 private:
     struct Record {
