@@ -20,9 +20,11 @@ def program_path(build):
 
 
 class Program:
-    """The program in the session, started at once; `stop` ends it with SIGTERM."""
+    """The program in the session, started at once; `stop` ends it with SIGTERM. `display` is
+    the Wayland socket it connects to (the session's own by default); with `wait` false the
+    start is not awaited (for a start that is meant to fail)."""
 
-    def __init__(self, desktop, program=None):
+    def __init__(self, desktop, program=None, display=None, wait=True):
         self.desktop = desktop
         sway = desktop.sway
         self.program = program or program_path(desktop.build)
@@ -32,6 +34,8 @@ class Program:
         self.config_file = os.path.join(self.home, "config", "zentrivo", "config.json")
         self.env = dict(sway.env, HOME=self.home, XDG_CONFIG_HOME=self.home + "/config",
                         NO_AT_BRIDGE="1")
+        if display is not None:
+            self.env["WAYLAND_DISPLAY"] = display
         self.log_path = os.path.join(sway.folder, "zentrivo.log")
         self.bus_file = os.path.join(self.home, "bus")
         self.log = open(self.log_path, "w")
@@ -45,7 +49,8 @@ class Program:
         sway.bind_release_shift(
             f"env HOME={self.home} XDG_CONFIG_HOME={self.home}/config {self.program} "
             "--activate")
-        self.wait_started()
+        if wait:
+            self.wait_started()
 
     def wait_started(self):
         # The settings window's page is up once the program has made its windows.
