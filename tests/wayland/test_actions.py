@@ -90,9 +90,6 @@ def test_right_double_and_drag_land_on_the_grid_point_at_scale_2(desktop, progra
 
 
 if __name__ == "__main__":
-    # test_right_double_and_drag_land_on_the_grid_point_at_scale_2 is off: on the scale 2 output
-    # the pointer reaches the grid's point but no button event ever reaches the witness (the
-    # open defect "click on the scale 2 output" of the Wayland backend). Put it back in this list
-    # once that is fixed.
-    _, failed = run_file([test_right_double_and_drag_land_on_the_grid_point_at_scale_1], BUILD)
+    _, failed = run_file([test_right_double_and_drag_land_on_the_grid_point_at_scale_1,
+                          test_right_double_and_drag_land_on_the_grid_point_at_scale_2], BUILD)
     sys.exit(1 if failed else 0)

@@ -24,13 +24,11 @@ CASES = [
     ("Backspace at the second level", ("Left", "g", "BackSpace", "h", "s", "x"), SCALE_1,
      (5, 11, 21), True),
     # The arrows are typed with a pause after each: the overlay gives the keyboard up while it
-    # moves to another output (see PACED_ARROWS). Only the landing is judged once the overlay
-    # has moved: after a move no click reaches a witness on either output (the open defect of
-    # the Wayland backend filed as "click on the scale 2 output"; the move is what matters).
+    # moves to another output (see PACED_ARROWS).
     ("Right, then Left back to the scale 1 output",
-     ("Right", "sleep:600", "Left", "sleep:600", "g", "a", "z"), SCALE_1, (4, 10, 20), False),
+     ("Right", "sleep:600", "Left", "sleep:600", "g", "a", "z"), SCALE_1, (4, 10, 20), True),
     ("Right twice stays on the scale 2 output",
-     ("Right", "sleep:600", "Right", "sleep:600", "h", "s", "x"), SCALE_2, (5, 11, 21), False),
+     ("Right", "sleep:600", "Right", "sleep:600", "h", "s", "x"), SCALE_2, (5, 11, 21), True),
 ]
 
 # Off: while the overlay moves to another output its layer surface is mapped afresh, and for
@@ -39,7 +37,7 @@ CASES = [
 # keys lost after an arrow). Add these to CASES once the overlay keeps the keyboard.
 PACED_ARROWS = [
     ("Right, then Left at a person's pace", ("Right", "Left", "g", "a", "z"), SCALE_1,
-     (4, 10, 20), False),
+     (4, 10, 20), True),
 ]
 
 
