@@ -1,9 +1,9 @@
 """What the overlay shows under headless sway, pixel by pixel: grim's screenshots of the real
 program's layer surface over the witness, at levels 1, 2 and 3 and after Backspace on the scale 1
-output, and at level 1 on the scale 2 output (see MOVED_LEVELS), each compared with Chromium's rendering of
-the same page state over the same background (tests/e2e/overlay_pixels.mjs, as on X11). Wherever
-the page draws nothing the screen must show exactly the witness, so anything an earlier frame
-left behind fails the test."""
+output, and at levels 1 and 2 on the scale 2 output (see SCALE_2_LEVEL_3), reached with an
+arrow, each compared with Chromium's rendering of the same page state over the same background
+(tests/e2e/overlay_pixels.mjs, as on X11). Wherever the page draws nothing the screen must show
+exactly the witness, so anything an earlier frame left behind fails the test."""
 
 import importlib.util
 import os
@@ -40,14 +40,14 @@ OUTPUTS = [
      [("level-1", None, []), ("level-2", "g", ["G"]), ("level-3", "a", ["G", "A"]),
       ("back", "BackSpace", ["G", "A", "Backspace"])]),
     ("HEADLESS-2", ("Right",), (2560, 1440), 2,
-     [("level-1", None, [])]),
+     [("level-1", None, []), ("level-2", "h", ["H"])]),
 ]
 
-# Off: once an arrow has moved the overlay to another output, level 1 is drawn there but the
-# later levels are not (the picture stays at level 1 while the selection goes on; the same after
-# moving back to the scale 1 output): open defect of the Wayland backend, "the picture stops
-# following the page after a move". Append these to the HEADLESS-2 steps once it is fixed.
-MOVED_LEVELS = [("level-2", "h", ["H"]), ("level-3", "semicolon", ["H", ";"])]
+# Off: at scale 2 the third level's small grid is not drawn as the page draws it: its row lines
+# and its bottom edge sit one or two physical pixels away from Chromium's (about 1,000 of its
+# 13,000 pixels differ, 650 are allowed), while the first two levels match (open defect of the
+# overlay painter at scale 2). Append it to the HEADLESS-2 steps once the painter matches.
+SCALE_2_LEVEL_3 = [("level-3", "semicolon", ["H", ";"])]
 
 
 def settled_shot(sway, output, path, attempts=8):
