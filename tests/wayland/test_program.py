@@ -33,6 +33,9 @@ def test_tap_through_the_binding_and_g_a_z_click_the_grid_point_at_scale_1(deskt
     assert Witness.keys(witness.history + events).count(("press", "g")) == 0
     desktop.keyboard.type("q")
     assert ("press", "q") in Witness.keys(witness.take())
+    # Nothing of GTK complains on the way (its status icon, an X11 tray icon, once did).
+    with open(program.log_path) as log:
+        assert "CRITICAL" not in log.read(), program.log_tail()
 
 
 @with_program
@@ -57,9 +60,12 @@ def test_right_arrow_moves_to_the_scale_2_output_and_clicks_its_physical_pixel(d
     second = Witness(desktop.sway, BUILD, output="HEADLESS-2", app_id="zentrivo-witness-2",
                      colour="c03020")
     try:
+        # The overlay opens on the focused output: the first one, so that the arrow moves it.
+        desktop.sway.focus_output("HEADLESS-1")
+        desktop.witness.wait_for(lambda event: event.text == "keyboard enter", what="the focus")
         second.take()
         desktop.keyboard.type("Shift_L")
-        second.wait_for(lambda event: event.text == "keyboard leave", what="the overlay")
+        desktop.witness.wait_for(lambda event: event.text == "keyboard leave", what="the overlay")
         desktop.keyboard.type("Right")
         time.sleep(0.5)
         desktop.keyboard.type("g", "a", "z")
@@ -74,9 +80,43 @@ def test_right_arrow_moves_to_the_scale_2_output_and_clicks_its_physical_pixel(d
         second.stop()
 
 
+@with_program
+def test_the_overlay_opens_on_the_focused_output(desktop, program):
+    # No client may read the pointer: the output with the focus stands for the pointer's.
+    second = Witness(desktop.sway, BUILD, output="HEADLESS-2", app_id="zentrivo-witness-2",
+                     colour="c03020")
+    try:
+        desktop.sway.focus_output("HEADLESS-2")
+        second.take()
+        desktop.keyboard.type("Shift_L")
+        second.wait_for(lambda event: event.text == "keyboard leave", what="the overlay")
+        desktop.keyboard.type("g", "a", "z")
+        press = second.wait_for(lambda event: event.words[:3] == ["pointer", "button", "press"],
+                                what="the click on the focused output")
+        x, y = grid_point(2560, 1440, 4, 10, 20)
+        assert (float(press.words[5]), float(press.words[6])) == (x / 2, y / 2), press
+        assert not Witness.buttons(desktop.witness.take()), "a click on the other output"
+    finally:
+        second.stop()
+
+
+@with_program
+def test_a_lost_compositor_ends_the_program_with_a_message(desktop, program):
+    desktop.sway.process.terminate()
+    try:
+        status = program.process.wait(10)
+    except subprocess.TimeoutExpired:
+        raise AssertionError("the program outlived its compositor") from None
+    assert status == 1, status
+    with open(program.log_path) as log:
+        assert "Zentrivo lost its connection to the Wayland compositor and ends." in log.read()
+
+
 if __name__ == "__main__":
     _, failed = run_file([test_tap_through_the_binding_and_g_a_z_click_the_grid_point_at_scale_1,
                           test_escape_closes_the_overlay_and_gives_the_keyboard_back,
-                          test_right_arrow_moves_to_the_scale_2_output_and_clicks_its_physical_pixel],
+                          test_right_arrow_moves_to_the_scale_2_output_and_clicks_its_physical_pixel,
+                          test_the_overlay_opens_on_the_focused_output,
+                          test_a_lost_compositor_ends_the_program_with_a_message],
                          BUILD)
     sys.exit(1 if failed else 0)

@@ -6,11 +6,46 @@
 
 #include "platform/common/posix_files.h"
 #include "platform/linux/gdk_images.h"
+#include "platform/linux/wayland/gtk_layer_overlay.h"
+
+// Without a StatusNotifier host the indicator falls back to GTK's status icon, which is an X11
+// tray icon: on Wayland there is none, and making one only logs GTK criticals. This indicator
+// makes no fallback; the icon still appears should a panel start later.
+struct NoFallbackIndicator {
+    AppIndicator parent;
+};
+struct NoFallbackIndicatorClass {
+    AppIndicatorClass parent_class;
+};
+G_DEFINE_TYPE(NoFallbackIndicator, no_fallback_indicator, APP_INDICATOR_TYPE)
+
+static GtkStatusIcon* make_no_status_icon(AppIndicator*) {
+    return nullptr;
+}
+static void remove_no_status_icon(AppIndicator*, GtkStatusIcon*) {}
+
+static void no_fallback_indicator_class_init(NoFallbackIndicatorClass* type) {
+    AppIndicatorClass* indicator = APP_INDICATOR_CLASS(type);
+    indicator->fallback = &make_no_status_icon;
+    indicator->unfallback = &remove_no_status_icon;
+}
+static void no_fallback_indicator_init(NoFallbackIndicator*) {}
 
 namespace zentrivo::linux_desktop {
 namespace {
 
 constexpr const char* ICON_NAME = "zentrivo-tray";
+
+AppIndicator* make_indicator(const std::filesystem::path& icon_folder) {
+    constexpr const char* ID = "app.zentrivo.desktop";
+    if (gdk_is_wayland()) {
+        return APP_INDICATOR(g_object_new(no_fallback_indicator_get_type(), "id", ID, "category",
+                                          "ApplicationStatus", "icon-name", ICON_NAME,
+                                          "icon-theme-path", icon_folder.c_str(), nullptr));
+    }
+    return app_indicator_new_with_path(ID, ICON_NAME, APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
+                                       icon_folder.c_str());
+}
 
 // The indicator names its icon by file, so the decoded picture is written where the panel can
 // read it: the user's cache folder, overwritten at every start.
@@ -103,9 +138,7 @@ Status AppIndicatorTray::create_tray(TrayDefinition definition) {
     }
     on_menu_item_ = std::move(definition.on_menu_item);
     menu_.reset(GTK_WIDGET(g_object_ref_sink(build_menu(definition.menu))));
-    indicator_.reset(app_indicator_new_with_path("app.zentrivo.desktop", ICON_NAME,
-                                                 APP_INDICATOR_CATEGORY_APPLICATION_STATUS,
-                                                 icon_folder->c_str()));
+    indicator_.reset(make_indicator(*icon_folder));
     if (indicator_ == nullptr) {
         return failure("Unable to create the tray icon");
     }

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <glib-unix.h>
 #include <gtk/gtk.h>
+#include <unistd.h>
 #include <vector>
 
 #include "platform/linux/startup_failure.h"
@@ -22,9 +23,16 @@ Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks cal
     const bool wayland = backend_.backend == DesktopBackend::wayland;
     gdk_set_allowed_backends(wayland ? "wayland" : "x11");
     if (!gtk_init_check(nullptr, nullptr)) {
+        if (!wayland && backend_.missing_protocols && session.wayland_display) {
+            return report_without_fallback(no_fallback_text(*backend_.missing_protocols, session));
+        }
         return failure(wayland ? "Unable to open the Wayland display \"" +
                                      session.wayland_display.value_or("") + "\""
                                : no_x_display_text(session));
+    }
+    if (wayland) {
+        connection_watch_ =
+            std::make_unique<GdkWaylandConnectionWatch>([this] { end_on_lost_compositor(); });
     }
     // In a Wayland session on X11 the program still serves the X11 applications; the user learns
     // at once why the others do not react.
@@ -65,6 +73,17 @@ Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks cal
     return exit_code_.value_or(0);
 }
 
+Result<int> GtkApplicationHost::report_without_fallback(const std::string& reason) {
+    // The compositor cannot host the program, but it can show a dialog saying why.
+    gdk_set_allowed_backends("wayland");
+    if (!gtk_init_check(nullptr, nullptr)) {
+        return failure(reason);
+    }
+    report_startup_failure(reason);
+    gtk_main();
+    return 1;
+}
+
 gboolean GtkApplicationHost::on_loop_ready(gpointer self) {
     static_cast<GtkApplicationHost*>(self)->run_setup();
     return G_SOURCE_REMOVE;
@@ -99,6 +118,17 @@ void GtkApplicationHost::on_handover(const SingleInstance::Handover& handover) {
     if (callbacks_.on_second_instance) {
         callbacks_.on_second_instance();
     }
+}
+
+void GtkApplicationHost::end_on_lost_compositor() {
+    std::fprintf(stderr, "Zentrivo lost its connection to the Wayland compositor and ends.\n");
+    // The windows went with the connection; a button held by a drag is released through the
+    // program's own pointer connection, which may outlive GDK's.
+    if (callbacks_.on_run_event) {
+        callbacks_.on_run_event(RunEvent::exit);
+    }
+    std::fflush(nullptr);
+    _exit(1);
 }
 
 gboolean GtkApplicationHost::on_signal(gpointer self) {

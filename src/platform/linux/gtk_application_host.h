@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "platform/linux/single_instance.h"
 #include "platform/linux/wayland/compositor_binding_shortcuts.h"
 #include "platform/linux/wayland/desktop_backend_choice.h"
+#include "platform/linux/wayland/gdk_wayland_connection_watch.h"
 #include "platform/linux/x11_shortcut_service.h"
 
 namespace zentrivo::linux_desktop {
@@ -41,9 +43,13 @@ public:
 
 private:
     static gboolean on_signal(gpointer self);
+    // The compositor lacks a protocol and Xwayland is not there: a dialog on Wayland says so.
+    Result<int> report_without_fallback(const std::string& reason);
     static gboolean on_loop_ready(gpointer self);
     void run_setup();
     void end_loop(int code);
+    // GDK's connection to the compositor broke: says so, lets go of a held button and ends.
+    [[noreturn]] void end_on_lost_compositor();
     void on_handover(const SingleInstance::Handover& handover);
 
     GtkWindowShell& shell_;
@@ -55,6 +61,7 @@ private:
     std::vector<std::string> window_labels_;
     std::optional<int> exit_code_;
     bool setup_failed_ = false;
+    std::unique_ptr<GdkWaylandConnectionWatch> connection_watch_;
 };
 
 } // namespace zentrivo::linux_desktop

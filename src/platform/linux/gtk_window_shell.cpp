@@ -354,21 +354,30 @@ Result<PointF> GtkWindowShell::do_cursor_position() {
     if (wayland_ == nullptr) {
         return query_pointer(gdk_xdisplay());
     }
-    // No Wayland client may read the pointer. The overlay's last monitor stands for it (the
-    // first output before the overlay was ever placed), so that an opening stays where the
-    // last one was.
-    const Result<std::vector<Monitor>> monitors = wayland_monitors();
-    if (!monitors) {
-        return monitors.status();
+    // No Wayland client may read the pointer: the compositor's focused output stands for the
+    // pointer's monitor. Where that cannot be learnt, the overlay's last monitor does (the first
+    // output before the overlay was ever placed), so that an opening stays where the last was.
+    const Result<std::vector<WaylandOutputInfo>> outputs = wayland_->outputs();
+    if (!outputs) {
+        return outputs.status();
     }
-    if (monitors->empty()) {
+    if (outputs->empty()) {
         return failure("asset not found: No monitor available");
     }
-    Monitor chosen = monitors->front();
-    for (const auto& [label, monitor] : layer_monitors_) {
-        for (const Monitor& candidate : *monitors) {
-            if (candidate.position == monitor.position) {
-                chosen = candidate;
+    const std::vector<Monitor> monitors = desktop_monitors(*outputs);
+    Monitor chosen = monitors.front();
+    if (const Result<std::string> focused = wayland_->focused_output(); focused) {
+        for (std::size_t index = 0; index < outputs->size(); ++index) {
+            if ((*outputs)[index].name == *focused) {
+                chosen = monitors[index];
+            }
+        }
+    } else {
+        for (const auto& [label, monitor] : layer_monitors_) {
+            for (const Monitor& candidate : monitors) {
+                if (candidate.position == monitor.position) {
+                    chosen = candidate;
+                }
             }
         }
     }

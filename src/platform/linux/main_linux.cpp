@@ -1,10 +1,12 @@
 #include "platform/linux/x11_api.h"
 #include <cstdio>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "app/run_application.h"
 #include "app/window_definitions.h"
 #include "platform/linux/linux_platform.h"
+#include "platform/linux/wayland/compositor_binding_advice.h"
 #include "platform/linux/wayland/wayland_registry_probe.h"
 
 // The sign-in entry is named after the application's identifier; they must stay one.
@@ -19,6 +21,11 @@ int main(int argc, char** argv) {
     const SessionEnvironment session = SessionEnvironment::of_this_process();
     BackendChoice backend = choose_desktop_backend(
         session, session.wayland_display ? wayland_registry_globals() : std::nullopt);
+    if (backend.backend == DesktopBackend::wayland) {
+        const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+        backend.notice = compositor_binding_advice(
+            desktop != nullptr ? std::optional<std::string>(desktop) : std::nullopt);
+    }
     auto* platform =
         new LinuxPlatform(std::vector<std::string>(argv + 1, argv + argc), std::move(backend));
     const int status = zentrivo::run_application(platform->host, platform->services());

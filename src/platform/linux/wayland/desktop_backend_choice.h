@@ -12,7 +12,6 @@ namespace zentrivo::linux_desktop {
 // The Wayland interfaces that decide the backend.
 inline constexpr std::string_view LAYER_SHELL_INTERFACE = "zwlr_layer_shell_v1";
 inline constexpr std::string_view WLR_VIRTUAL_POINTER_INTERFACE = "zwlr_virtual_pointer_manager_v1";
-inline constexpr std::string_view KDE_FAKE_INPUT_INTERFACE = "org_kde_kwin_fake_input";
 inline constexpr std::string_view XDG_OUTPUT_INTERFACE = "zxdg_output_manager_v1";
 
 enum class DesktopBackend { x11, wayland };
@@ -22,13 +21,22 @@ enum class DesktopBackend { x11, wayland };
 struct BackendChoice {
     DesktopBackend backend = DesktopBackend::x11;
     std::optional<std::string> notice;
+    // On X11 because the compositor lacks a protocol: what it lacks, as the sentence "This
+    // compositor offers no ..., which Zentrivo needs to ...".
+    std::optional<std::string> missing_protocols;
 };
 
 // Chooses from the session and, when a Wayland compositor answered, the names of the globals its
-// registry offers. Wayland needs the layer shell for the overlay and one way to move the pointer
-// (the wlroots virtual pointer or KDE's fake input); without them the program runs on X11
-// through Xwayland, which reaches X11 applications only.
+// registry offers. Wayland needs the layer shell for the overlay and the wlroots virtual pointer
+// to move the pointer; without them the program runs on X11 through Xwayland, which reaches X11
+// applications only. KWin offers the layer shell but moves the pointer only through KDE's own
+// fake input, which the program does not speak yet, so on KDE Plasma it runs on Xwayland.
 BackendChoice choose_desktop_backend(const SessionEnvironment& session,
                                      const std::optional<std::vector<std::string>>& globals);
+
+// Why the program cannot start when the compositor lacks a protocol and the fallback, X11 through
+// Xwayland, has no display either: the missing protocols, then the fallback and why it failed.
+std::string no_fallback_text(const std::string& missing_protocols,
+                             const SessionEnvironment& session);
 
 } // namespace zentrivo::linux_desktop

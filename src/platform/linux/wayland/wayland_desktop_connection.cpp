@@ -6,6 +6,8 @@
 #include <ctime>
 #include <wayland-client.h>
 
+#include "platform/linux/wayland/wayland_output_probe.h"
+#include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 #include "xdg-output-unstable-v1-client-protocol.h"
 
@@ -99,6 +101,9 @@ WaylandDesktopConnection::~WaylandDesktopConnection() {
     destroy_if(seat_pointer_, zwlr_virtual_pointer_v1_destroy);
     destroy_if(pointers_, zwlr_virtual_pointer_manager_v1_destroy);
     destroy_if(xdg_outputs_, zxdg_output_manager_v1_destroy);
+    destroy_if(layer_shell_, zwlr_layer_shell_v1_destroy);
+    destroy_if(shm_, wl_shm_destroy);
+    destroy_if(compositor_, wl_compositor_destroy);
     destroy_if(registry_, wl_registry_destroy);
     wl_display_disconnect(display_);
 }
@@ -121,6 +126,15 @@ void WaylandDesktopConnection::on_global(void* self, wl_registry* registry, std:
         for (const std::unique_ptr<Output>& output : connection->outputs_) {
             connection->add_xdg_output(*output);
         }
+    } else if (kind == wl_compositor_interface.name) {
+        connection->compositor_ = static_cast<wl_compositor*>(
+            wl_registry_bind(registry, name, &wl_compositor_interface, 1));
+    } else if (kind == wl_shm_interface.name) {
+        connection->shm_ =
+            static_cast<wl_shm*>(wl_registry_bind(registry, name, &wl_shm_interface, 1));
+    } else if (kind == zwlr_layer_shell_v1_interface.name) {
+        connection->layer_shell_ = static_cast<zwlr_layer_shell_v1*>(
+            wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
     } else if (kind == zwlr_virtual_pointer_manager_v1_interface.name) {
         connection->pointers_version_ = std::min(version, 2U);
         connection->pointers_ = static_cast<zwlr_virtual_pointer_manager_v1*>(
@@ -194,6 +208,30 @@ Result<std::vector<WaylandOutputInfo>> WaylandDesktopConnection::outputs() {
         return done;
     }
     return output_infos();
+}
+
+Result<std::string> WaylandDesktopConnection::focused_output() {
+    std::lock_guard lock(mutex_);
+    if (Status connected = connect(); !connected) {
+        return connected;
+    }
+    if (compositor_ == nullptr || shm_ == nullptr || layer_shell_ == nullptr) {
+        return failure(std::string(FOCUSED_OUTPUT_UNKNOWN) + "the compositor offers no " +
+                       std::string(zwlr_layer_shell_v1_interface.name));
+    }
+    const Result<wl_output*> entered =
+        probe_focused_output(display_, {compositor_, shm_, layer_shell_});
+    // The probe's surface is destroyed by now, but only once the compositor hears of it.
+    wl_display_flush(display_);
+    if (!entered) {
+        return entered.status();
+    }
+    for (const std::unique_ptr<Output>& output : outputs_) {
+        if (output->output == *entered) {
+            return output->info.name;
+        }
+    }
+    return failure(std::string(FOCUSED_OUTPUT_UNKNOWN) + "the compositor named an unknown output");
 }
 
 Result<zwlr_virtual_pointer_v1*> WaylandDesktopConnection::seat_pointer() {

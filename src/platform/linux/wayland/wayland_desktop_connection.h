@@ -17,6 +17,9 @@ struct zxdg_output_manager_v1;
 struct zxdg_output_v1;
 struct zwlr_virtual_pointer_manager_v1;
 struct zwlr_virtual_pointer_v1;
+struct wl_compositor;
+struct wl_shm;
+struct zwlr_layer_shell_v1;
 
 namespace zentrivo::linux_desktop {
 
@@ -37,6 +40,10 @@ public:
 
     // The outputs as the compositor describes them now.
     Result<std::vector<WaylandOutputInfo>> outputs();
+    // The output the compositor gives a new layer surface that asks for none: its focused output,
+    // which stands for the pointer's monitor, since no client may read the pointer. Found by
+    // showing a transparent 1 x 1 surface for a moment. Its name, as in `outputs`.
+    Result<std::string> focused_output();
 
     // Puts the pointer on a pixel of the program's desktop (wayland_desktop_layout.h).
     Status move_to(Point pixel);
@@ -69,6 +76,9 @@ private:
     wl_registry* registry_ = nullptr;
     zxdg_output_manager_v1* xdg_outputs_ = nullptr;
     zwlr_virtual_pointer_manager_v1* pointers_ = nullptr;
+    wl_compositor* compositor_ = nullptr;
+    wl_shm* shm_ = nullptr;
+    zwlr_layer_shell_v1* layer_shell_ = nullptr;
     std::uint32_t pointers_version_ = 0;
     // The pointer without an output: buttons, wheel and relative motion, so that a press and its
     // release always come from the same device whichever output the pointer is on.

@@ -26,8 +26,7 @@ Status WaylandKeyboardHook::install(KeyEventHandler& handler) {
 }
 
 std::string WaylandKeyboardHook::start_timed_out_text() const {
-    return observing_.load() ? observer_.start_timed_out_text()
-                             : forwarded_.start_timed_out_text();
+    return observing_.load() ? observer_.start_timed_out_text() : forwarded_.start_timed_out_text();
 }
 
 void WaylandKeyboardHook::pump_messages() {

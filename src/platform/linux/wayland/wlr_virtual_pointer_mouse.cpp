@@ -1,5 +1,6 @@
 #include "platform/linux/wayland/wlr_virtual_pointer_mouse.h"
 
+#include <cstdio>
 #include <linux/input-event-codes.h>
 
 namespace zentrivo::linux_desktop {
@@ -11,20 +12,32 @@ std::uint32_t evdev_button(MouseButton button) {
 
 } // namespace
 
+Status WlrVirtualPointerMouse::reported(Status status) noexcept {
+    if (status) {
+        return status;
+    }
+    std::lock_guard lock(report_mutex_);
+    if (status.error() != last_refusal_) {
+        last_refusal_ = status.error();
+        std::fprintf(stderr, "Zentrivo: %s\n", last_refusal_.c_str());
+    }
+    return status;
+}
+
 Status WlrVirtualPointerMouse::move_to(Point pixel) noexcept {
-    return connection_.move_to(pixel);
+    return reported(connection_.move_to(pixel));
 }
 
 Status WlrVirtualPointerMouse::move_by(std::int32_t dx, std::int32_t dy) noexcept {
-    return connection_.move_by(dx, dy);
+    return reported(connection_.move_by(dx, dy));
 }
 
 Status WlrVirtualPointerMouse::press(MouseButton button) noexcept {
-    return connection_.button(evdev_button(button), true);
+    return reported(connection_.button(evdev_button(button), true));
 }
 
 Status WlrVirtualPointerMouse::release(MouseButton button) noexcept {
-    return connection_.button(evdev_button(button), false);
+    return reported(connection_.button(evdev_button(button), false));
 }
 
 Status WlrVirtualPointerMouse::turn_wheel(WheelAxis axis, std::int32_t amount) noexcept {
@@ -40,7 +53,8 @@ Status WlrVirtualPointerMouse::turn_wheel(WheelAxis axis, std::int32_t amount) n
     // and right as positive.
     const bool horizontal = clicks.button >= 6;
     const bool negative = clicks.button == 4 || clicks.button == 6;
-    return connection_.scroll(horizontal ? 1 : 0, negative ? -clicks.count : clicks.count);
+    return reported(
+        connection_.scroll(horizontal ? 1 : 0, negative ? -clicks.count : clicks.count));
 }
 
 } // namespace zentrivo::linux_desktop

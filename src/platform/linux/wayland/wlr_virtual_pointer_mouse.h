@@ -1,6 +1,7 @@
 #pragma once
 
 #include <mutex>
+#include <string>
 
 #include "platform/linux/mouse_event_mapping.h"
 #include "platform/linux/wayland/wayland_desktop_connection.h"
@@ -23,7 +24,13 @@ public:
     Status turn_wheel(WheelAxis axis, std::int32_t amount) noexcept override;
 
 private:
+    // The program's actions ignore a refused move (the overlay page stays where it was), so the
+    // user learns of a refusal here: each new refusal text once on standard error.
+    Status reported(Status status) noexcept;
+
     WaylandDesktopConnection& connection_;
+    std::mutex report_mutex_;
+    std::string last_refusal_;
     std::mutex wheel_mutex_;
     WheelNotches wheel_;
 };
