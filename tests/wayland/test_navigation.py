@@ -15,19 +15,21 @@ BUILD = build_dir_from_arguments(sys.argv)
 SCALE_1 = ("HEADLESS-1", (1920, 1080), 1)
 SCALE_2 = ("HEADLESS-2", (2560, 1440), 2)
 
-# (what, keys typed once the overlay is open, output it must land on, grid point of the
-# selection that counts, whether the click is checked). Without the step back, "g a Backspace g"
-# would choose precision G, and "g Backspace h" target H.
+# (what, the focused output where the overlay opens, keys typed once it is open, output it must
+# land on, grid point of the selection that counts, whether the click is checked). Without the
+# step back, "g a Backspace g" would choose precision G, and "g Backspace h" target H.
 CASES = [
-    ("Backspace at the third level", ("Left", "g", "a", "BackSpace", "g", "a", "z"), SCALE_1,
+    ("Backspace at the third level", SCALE_1, ("g", "a", "BackSpace", "g", "a", "z"), SCALE_1,
      (4, 10, 20), True),
-    ("Backspace at the second level", ("Left", "g", "BackSpace", "h", "s", "x"), SCALE_1,
+    ("Backspace at the second level", SCALE_1, ("g", "BackSpace", "h", "s", "x"), SCALE_1,
      (5, 11, 21), True),
+    ("Backspace at the third level at scale 2", SCALE_2,
+     ("g", "a", "BackSpace", "g", "a", "z"), SCALE_2, (4, 10, 20), True),
     # The arrows are typed with a pause after each: the overlay gives the keyboard up while it
     # moves to another output (see PACED_ARROWS).
-    ("Right, then Left back to the scale 1 output",
+    ("Right, then Left back to the scale 1 output", SCALE_1,
      ("Right", "sleep:600", "Left", "sleep:600", "g", "a", "z"), SCALE_1, (4, 10, 20), True),
-    ("Right twice stays on the scale 2 output",
+    ("Right twice stays on the scale 2 output", SCALE_1,
      ("Right", "sleep:600", "Right", "sleep:600", "h", "s", "x"), SCALE_2, (5, 11, 21), True),
 ]
 
@@ -36,7 +38,7 @@ CASES = [
 # reaches the window beneath and is lost to the overlay (open defect of the Wayland backend:
 # keys lost after an arrow). Add these to CASES once the overlay keeps the keyboard.
 PACED_ARROWS = [
-    ("Right, then Left at a person's pace", ("Right", "Left", "g", "a", "z"), SCALE_1,
+    ("Right, then Left at a person's pace", SCALE_1, ("Right", "Left", "g", "a", "z"), SCALE_1,
      (4, 10, 20), True),
 ]
 
@@ -73,7 +75,8 @@ def test_backspace_steps_back_and_the_arrows_move_between_outputs(desktop, progr
                                      app_id="zentrivo-witness-2", colour="c03020")}
     failures = []
     try:
-        for what, keys, output, grid, with_click in CASES:
+        for what, start, keys, output, grid, with_click in CASES:
+            desktop.sway.focus_output(start[0])
             for witness in witnesses.values():
                 witness.take()
             desktop.keyboard.type("Shift_L")

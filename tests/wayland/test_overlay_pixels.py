@@ -32,11 +32,12 @@ X11_PIXEL_TEST = x11_pixel_test()
 
 BUILD = build_dir_from_arguments(sys.argv)
 
-# (output, the arrows that bring the open overlay there, its physical size and scale, [(shot,
+# (output, the arrows that bring the overlay there from the output it opens on (the focused one:
+# the witness's, or with arrows the empty scale 1 output), its physical size and scale, [(shot,
 # key typed before it, the page's keys for that state)]). At scale 2 the page is laid out at
 # half the physical size and drawn with two pixels to its one, as a browser would show it.
 OUTPUTS = [
-    ("HEADLESS-1", ("Left",), (1920, 1080), 1,
+    ("HEADLESS-1", (), (1920, 1080), 1,
      [("level-1", None, []), ("level-2", "g", ["G"]), ("level-3", "a", ["G", "A"]),
       ("back", "BackSpace", ["G", "A", "Backspace"])]),
     ("HEADLESS-2", ("Right",), (2560, 1440), 2,
@@ -78,9 +79,14 @@ def test_every_level_on_both_outputs_shows_exactly_what_the_page_draws(desktop, 
         # The witness covers the output under the overlay: a plain, known background.
         witness.place(output)
         background = settled_shot(sway, output, os.path.join(outdir, "background.png"))
-        keyboard.type("Shift_L")
-        witness.wait_for(lambda event: event.text == "keyboard leave", what="the overlay")
-        keyboard.type(*arrows, "sleep:600")
+        if arrows:
+            # Opened on the other output and moved here: the picture must follow the page after
+            # the move too. The witness has no keyboard to lose there, so the opening is waited.
+            sway.focus_output("HEADLESS-1")
+            keyboard.type("Shift_L", "sleep:1000", *arrows, "sleep:600")
+        else:
+            keyboard.type("Shift_L")
+            witness.wait_for(lambda event: event.text == "keyboard leave", what="the overlay")
         cases = []
         for name, key, page_keys in steps:
             if key:
@@ -89,7 +95,9 @@ def test_every_level_on_both_outputs_shows_exactly_what_the_page_draws(desktop, 
             cases.append({"name": f"{output} {name}", "keys": page_keys, "shot": shot,
                           "background": background})
         keyboard.type("Escape")
-        witness.wait_for(lambda event: event.text == "keyboard enter", what="the keyboard back")
+        if not arrows:
+            witness.wait_for(lambda event: event.text == "keyboard enter",
+                             what="the keyboard back")
         try:
             X11_PIXEL_TEST.assert_like_the_page(
                 outdir, X11_PIXEL_TEST.compare(outdir, cases, width, height, scale))

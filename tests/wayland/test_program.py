@@ -3,6 +3,7 @@ the layer-shell overlay takes the selection keys, and the wlroots virtual pointe
 witness at the grid's point, on outputs at scales 1 and 2."""
 
 import os
+import subprocess
 import sys
 import time
 
