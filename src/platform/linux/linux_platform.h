@@ -30,7 +30,9 @@ namespace zentrivo::linux_desktop {
 struct LinuxPlatform {
     LinuxPlatform(std::vector<std::string> arguments, BackendChoice backend)
         : wayland(backend.backend == DesktopBackend::wayland), shell(mailbox),
-          wayland_mouse(wayland_connection), single_instance(std::move(arguments)),
+          wayland_mouse(wayland_connection,
+                        [this] { mailbox.post_request(HookRequest::hide_overlay); }),
+          single_instance(std::move(arguments)),
           host(shell, shortcuts, single_instance, std::move(backend),
                {binding_shortcuts, [this] { tap_left_shift(); }}) {
         if (wayland) {

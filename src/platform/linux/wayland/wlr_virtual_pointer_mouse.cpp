@@ -16,10 +16,15 @@ Status WlrVirtualPointerMouse::reported(Status status) noexcept {
     if (status) {
         return status;
     }
-    std::lock_guard lock(report_mutex_);
-    if (status.error() != last_refusal_) {
-        last_refusal_ = status.error();
-        std::fprintf(stderr, "Zentrivo: %s\n", last_refusal_.c_str());
+    {
+        std::lock_guard lock(report_mutex_);
+        if (status.error() != last_refusal_) {
+            last_refusal_ = status.error();
+            std::fprintf(stderr, "Zentrivo: %s\n", last_refusal_.c_str());
+        }
+    }
+    if (on_refused_) {
+        on_refused_();
     }
     return status;
 }

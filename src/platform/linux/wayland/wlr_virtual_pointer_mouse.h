@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 
 #include "platform/linux/mouse_event_mapping.h"
 #include "platform/linux/wayland/wayland_desktop_connection.h"
@@ -14,8 +16,11 @@ namespace zentrivo::linux_desktop {
 // wheel and relative motion go through one pointer of the seat.
 class WlrVirtualPointerMouse final : public MouseInputSink {
 public:
-    explicit WlrVirtualPointerMouse(WaylandDesktopConnection& connection)
-        : connection_(connection) {}
+    // `on_refused` runs, on the calling thread, after every refused action: the program closes
+    // the overlay then, which would otherwise wait for a point the pointer cannot reach.
+    explicit WlrVirtualPointerMouse(WaylandDesktopConnection& connection,
+                                    std::function<void()> on_refused = {})
+        : connection_(connection), on_refused_(std::move(on_refused)) {}
 
     Status move_to(Point pixel) noexcept override;
     Status move_by(std::int32_t dx, std::int32_t dy) noexcept override;
@@ -24,11 +29,12 @@ public:
     Status turn_wheel(WheelAxis axis, std::int32_t amount) noexcept override;
 
 private:
-    // The program's actions ignore a refused move (the overlay page stays where it was), so the
-    // user learns of a refusal here: each new refusal text once on standard error.
+    // The overlay page keeps its selection when a move is refused, so the user learns of a
+    // refusal here: each new refusal text once on standard error, and the overlay closes.
     Status reported(Status status) noexcept;
 
     WaylandDesktopConnection& connection_;
+    std::function<void()> on_refused_;
     std::mutex report_mutex_;
     std::string last_refusal_;
     std::mutex wheel_mutex_;
