@@ -3,6 +3,10 @@ Xvfb with xcompmgr, the same way the end-to-end tests drive it: keys go in throu
 pointer and the screen are read back from the X server. Prints one table.
 
 Usage: bench.py <build-dir> [--idle-seconds 60] [--runs 30] [--level-runs 20] [--no-keynav]
+                [--sway]
+
+With --sway the program is measured once more under headless sway (sway_bench.py), and a second
+table sets those figures beside the X11 ones of the same run.
 
 Every key is injected with XTestFakeKeyEvent followed by XSync; the clock starts just before
 the key is sent. Times come from time.perf_counter(). Polling goes
@@ -515,6 +519,9 @@ def main():
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--level-runs", type=int, default=20)
     parser.add_argument("--no-keynav", action="store_true")
+    parser.add_argument("--sway", action="store_true",
+                        help="also measure the program under headless sway (run as root or as "
+                             "a user sway accepts; needs sway, grim and the Wayland test helpers)")
     options = parser.parse_args()
     # The line reader thread must not hold the interpreter for long while the main thread polls.
     sys.setswitchinterval(0.0005)
@@ -546,7 +553,55 @@ def main():
     for measure_name in measures:
         print(f"| {measure_name} | " + " | ".join(tables[name].get(measure_name, "n/a")
                                                     for name in names) + " |")
+    if options.sway:
+        from sway_bench import measure_sway
+        sway = measure_sway(build, options, memory_mb, process_tree, SELECTIONS // 2)
+        print(f"load average after the sway run: {os.getloadavg()}", file=sys.stderr)
+        print()
+        print(side_by_side(columns, sway))
+        print(f"Load average after the sway run: "
+              + ", ".join(f"{value:.2f}" for value in os.getloadavg()))
     return 0
+
+
+def spread(values):
+    """Median and p95 of the times, in one cell."""
+    if not values:
+        return "n/a"
+    return f"{statistics.median(values) * 1000:.2f} / {percentile(values, 0.95) * 1000:.2f} ms"
+
+
+def side_by_side(columns, sway):
+    """The figures under X11 (Zentrivo, keynav) and under sway, medians / p95."""
+    x11, keynav = columns["Zentrivo"], columns.get("keynav")
+    names = ["Zentrivo on X11"] + (["keynav on X11"] if keynav else []) + ["Zentrivo on sway"]
+    rows_ = [("activation (X11: key; sway: tap through the binding) to overlay drawn (X11: "
+              "XGetImage; sway: the overlay takes the keyboard, stamped by the witness)",
+              [spread(x11["activation"])] + ([spread(keynav["activation"])] if keynav else [])
+              + [spread(sway["activation"])]),
+             ("activation to overlay seen by grim (sway only)",
+              ["n/a"] * (2 if keynav else 1) + [spread(sway["activation_seen"])])]
+    for name in ("level 1 to 2", "level 2 to 3", "level 3 to 1 (Backspace)"):
+        cells = [spread(x11["levels"][0].get(name, []))]
+        if keynav:
+            cells.append(spread(keynav["levels"][0].get(name, [])))
+        cells.append(spread(sway["levels"][0].get(name, [])))
+        rows_.append((f"{name}, key to screen", cells))
+    rows_.append(("final key to pointer, keys 100 ms apart",
+                  [spread(x11["moved"])] + ([spread(keynav["moved"])] if keynav else [])
+                  + [spread(sway["moved"])]))
+    rows_.append(("final key to click received, keys 100 ms apart",
+                  [spread(x11["clicked"])] + ([spread(keynav["clicked"])] if keynav else [])
+                  + [spread(sway["clicked"])]))
+    for key, label in (("memory_start", "after start"), ("memory_after", "after the selections")):
+        rows_.append((f"PSS {label} (sum)", [f"{x11[key][1]:.1f} MB"]
+                      + ([f"{keynav[key][1]:.1f} MB"] if keynav else [])
+                      + [f"{sway[key][1]:.1f} MB"]))
+    lines = [f"| Measure (median / p95; a grim look under sway takes "
+             f"{sway['grim_look_ms']:.1f} ms) | " + " | ".join(names) + " |",
+             "|---|" + "---|" * len(names)]
+    lines += [f"| {label} | " + " | ".join(cells) + " |" for label, cells in rows_]
+    return "\n".join(lines)
 
 
 if __name__ == "__main__":

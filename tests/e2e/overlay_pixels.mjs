@@ -1,7 +1,9 @@
 // Compares screenshots of the real overlay with what the page should show.
 //   node tests/e2e/overlay_pixels.mjs <job.json>
-// The job names the screen size and, for each case, the page state (keys typed, records sent
-// with config-updated, the key-labels payload of the user's layout), a screenshot of the screen without the overlay (background) and one
+// The job names the screen size in physical pixels, optionally its scale (a scale 2 output
+// shows the page laid out at half that size with two physical pixels per CSS pixel), and for
+// each case, the page state (keys typed, records sent with config-updated, the key-labels
+// payload of the user's layout), a screenshot of the screen without the overlay (background) and one
 // with it (shot). Chromium renders the same state of the same bundle on a transparent canvas;
 // laid over the background that is the expected picture. Prints one JSON line per case:
 //   stray      pixels that differ from the background although the page draws nothing within
@@ -32,10 +34,11 @@ function writeRgba(path, pixels, width, height) {
   execFileSync('convert', ['-size', `${width}x${height}`, '-depth', '8', 'rgba:-', path], { input: pixels });
 }
 
-async function renderReference(browser, url, state, width, height) {
+async function renderReference(browser, url, state, width, height, scale) {
   const page = await openPage(browser, url, {
     label: 'overlay',
-    viewport: { width, height },
+    viewport: { width: width / scale, height: height / scale },
+    deviceScaleFactor: scale,
     config: { ...DEFAULT_CONFIG, ...(state.config ?? {}) },
   });
   await page.waitForSelector('.grid');
@@ -148,12 +151,13 @@ function compare(page, background, shot, width, height) {
 
 const job = JSON.parse(readFileSync(process.argv[2], 'utf8'));
 const { width, height } = job;
+const scale = job.scale ?? 1;
 const server = await serveDist();
 const browser = await launchChromium();
 try {
   for (const state of job.cases) {
-    const png = await renderReference(browser, server.url, state, width, height);
-    const referencePath = join(dirname(state.shot), `${state.name}-chromium.png`);
+    const png = await renderReference(browser, server.url, state, width, height, scale);
+    const referencePath = state.shot.replace(/\.png$/, '-chromium.png');
     execFileSync('convert', ['png:-', referencePath], { input: png });
     const page = readRgba(referencePath, width, height);
     const background = readRgba(state.background, width, height);
@@ -161,7 +165,8 @@ try {
     const { result, picture } = compare(page, background, shot, width, height);
     writeRgba(join(dirname(state.shot), `${state.name}-differences.png`), picture, width, height);
     if (state.versus) {
-      const otherPng = await renderReference(browser, server.url, { ...state, ...state.versus }, width, height);
+      const otherPng = await renderReference(browser, server.url, { ...state, ...state.versus }, width, height,
+        scale);
       const otherPath = join(dirname(state.shot), `${state.name}-versus-chromium.png`);
       execFileSync('convert', ['png:-', otherPath], { input: otherPng });
       result.versus = versus(page, readRgba(otherPath, width, height), background, shot);

@@ -65,10 +65,10 @@ def saved_text_size(app):
         return None
 
 
-def compare(folder, cases, width=WIDTH, height=HEIGHT):
+def compare(folder, cases, width=WIDTH, height=HEIGHT, scale=1):
     job = os.path.join(folder, "job.json")
     with open(job, "w") as file:
-        json.dump({"width": width, "height": height, "cases": cases}, file)
+        json.dump({"width": width, "height": height, "scale": scale, "cases": cases}, file)
     result = subprocess.run(["node", os.path.join(HERE, "overlay_pixels.mjs"), job],
                             capture_output=True, text=True, timeout=300)
     if result.returncode != 0:

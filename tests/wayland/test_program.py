@@ -8,72 +8,10 @@ import sys
 import time
 
 from wayland_clients import Witness
-from wayland_harness import Desktop, build_dir_from_arguments, run_file
+from wayland_harness import build_dir_from_arguments, run_file
+from zentrivo_session import BTN_LEFT, grid_point, with_program
 
 BUILD = build_dir_from_arguments(sys.argv)
-PROGRAM = os.path.join(BUILD, "src/platform/linux/zentrivo")
-BTN_LEFT = 272
-
-
-class Program:
-    """The program in the session, with a settings folder of its own; the compositor's binding
-    hands each tap to it."""
-
-    def __init__(self, desktop):
-        self.desktop = desktop
-        sway = desktop.sway
-        self.home = os.path.join(sway.folder, "home")
-        os.makedirs(self.home)
-        sway.user.give(self.home)
-        self.env = dict(sway.env, HOME=self.home, XDG_CONFIG_HOME=self.home + "/config",
-                        NO_AT_BRIDGE="1")
-        self.log_path = os.path.join(sway.folder, "zentrivo.log")
-        self.log = open(self.log_path, "w")
-        self.process = subprocess.Popen(
-            sway.user.command(["dbus-run-session", "--", PROGRAM]), env=self.env,
-            stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
-            start_new_session=True)
-        sway.bind_release_shift(
-            f"env HOME={self.home} XDG_CONFIG_HOME={self.home}/config {PROGRAM} --activate")
-        # The settings window's page is up once the program has made its windows.
-        deadline = time.monotonic() + 20
-        while not os.path.exists(os.path.join(self.home, "config")):
-            assert self.process.poll() is None, self.log_tail()
-            assert time.monotonic() < deadline, "the program did not start\n" + self.log_tail()
-            time.sleep(0.1)
-        time.sleep(1.0)
-
-    def log_tail(self):
-        with open(self.log_path) as log:
-            return "zentrivo log:\n" + "".join(log.readlines()[-15:])
-
-    def stop(self):
-        if self.process.poll() is None:
-            os.killpg(self.process.pid, 15)
-            self.process.wait(10)
-        self.log.close()
-
-
-def grid_point(width, height, region, target, precision):
-    """The centre of a precision cell: 10 x 30 cells, each of 10 x 3 sub-cells, halves away
-    from zero."""
-    cell_width, cell_height = width / 10, height / 30
-    x = region * cell_width + (precision % 10 + 0.5) * cell_width / 10
-    y = target * cell_height + (precision // 10 + 0.5) * cell_height / 3
-    return int(x + 0.5), int(y + 0.5)
-
-
-def with_program(test):
-    def run(desktop):
-        program = Program(desktop)
-        try:
-            test(desktop, program)
-        except Exception as error:
-            raise AssertionError(f"{error}\n{program.log_tail()}") from error
-        finally:
-            program.stop()
-    run.__name__ = test.__name__
-    return run
 
 
 @with_program

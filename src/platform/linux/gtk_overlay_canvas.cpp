@@ -108,6 +108,9 @@ void GtkOverlayCanvas::on_unmap(GtkWidget*, gpointer self) {
     // Every opening starts at the first level (the program resets the page when it shows the
     // overlay): that picture is made ready now.
     auto* canvas = static_cast<GtkOverlayCanvas*>(self);
+    if (canvas->moving_) {
+        return;
+    }
     canvas->state_.hidden();
     canvas->changed();
 }

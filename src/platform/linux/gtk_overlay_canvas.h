@@ -31,6 +31,9 @@ public:
     void show_picture(const OverlayPicture& picture);
     // The program is about to send the page `event` (see OverlayPictureState).
     void expect_event(std::string_view event, std::string_view payload_json);
+    // While set, an unmap is the window moving to another output, not a hiding: the overlay stays
+    // open and the picture keeps following the page.
+    void set_moving(bool moving) { moving_ = moving; }
 
 private:
     static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -53,6 +56,7 @@ private:
     SourceId idle_paint_;
     SignalConnection draw_;
     SignalConnection unmap_;
+    bool moving_ = false;
 };
 
 } // namespace zentrivo::linux_desktop

@@ -450,8 +450,7 @@ Status GtkWindowShell::put_layer_on_monitor(std::string_view label, PageWindow& 
                        std::to_string(position.y));
     }
     const WaylandOutputInfo& output = (*outputs)[target->output];
-    set_layer_output(window.window(), output.logical_position);
-    window.reapply_click_through();
+    window.move_to_output(output.logical_position);
     layer_monitors_[std::string(label)] = desktop_monitors(*outputs)[target->output];
     return success();
 }

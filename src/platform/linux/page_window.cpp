@@ -204,6 +204,17 @@ void PageWindow::request_focus() {
     }
 }
 
+void PageWindow::move_to_output(std::optional<Point> logical_position) {
+    if (canvas_) {
+        canvas_->set_moving(true);
+    }
+    set_layer_output(window(), logical_position);
+    if (canvas_) {
+        canvas_->set_moving(false);
+    }
+    set_click_through(click_through_);
+}
+
 void PageWindow::set_click_through(bool click_through) {
     click_through_ = click_through;
     if (click_through) {

@@ -11,6 +11,7 @@
 
 #include "platform/application_host.h"
 #include "platform/common/page_event_gate.h"
+#include "platform/geometry.h"
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/gtk_overlay_canvas.h"
 #include "platform/linux/webkit_scripts_in_flight.h"
@@ -68,9 +69,10 @@ public:
     // Focus is given once the window is mapped, because X refuses it for an unmapped window.
     void request_focus();
     void set_click_through(bool click_through);
-    // A layer surface moved to another output is a new surface to the compositor, one that GTK
-    // does not give the input shape: the shape is set again after such a move.
-    void reapply_click_through() { set_click_through(click_through_); }
+    // Puts a layer-shell window on the output at `logical_position`. The surface is unmapped and
+    // mapped again there, a new surface to the compositor that GTK does not give the input
+    // shape, so the shape is set again; the picture is not reset as on a hiding.
+    void move_to_output(std::optional<Point> logical_position);
 
 private:
     static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,
