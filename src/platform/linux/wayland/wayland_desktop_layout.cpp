@@ -1,6 +1,7 @@
 #include "platform/linux/wayland/wayland_desktop_layout.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace zentrivo::linux_desktop {
 namespace {
@@ -51,6 +52,39 @@ std::optional<OutputPoint> output_at(const std::vector<WaylandOutputInfo>& outpu
         }
     }
     return std::nullopt;
+}
+
+namespace {
+
+// wl_fixed's step is 1/256 of a logical pixel.
+constexpr double FIXED_STEPS = 256.0;
+
+double logical_coordinate(std::int32_t origin, std::int32_t pixel, std::uint32_t logical_extent,
+                          std::uint32_t physical_extent) {
+    const double ratio = static_cast<double>(logical_extent) / physical_extent;
+    // A tiny allowance keeps an exact product (scale 1, scale 2) from rounding up a step.
+    const double steps = std::ceil(pixel * ratio * FIXED_STEPS - 1e-6);
+    return origin + steps / FIXED_STEPS;
+}
+
+} // namespace
+
+std::optional<LogicalPoint> logical_point(const std::vector<WaylandOutputInfo>& outputs,
+                                          Point pixel) {
+    const std::optional<OutputPoint> target = output_at(outputs, pixel);
+    if (!target) {
+        return std::nullopt;
+    }
+    const WaylandOutputInfo& output = outputs[target->output];
+    const Size physical = physical_size(output);
+    const auto scale = static_cast<std::uint32_t>(std::max(1, output.scale));
+    const Size logical = output.logical_size.width > 0 && output.logical_size.height > 0
+                             ? output.logical_size
+                             : Size{physical.width / scale, physical.height / scale};
+    return LogicalPoint{logical_coordinate(output.logical_position.x, target->pixel.x,
+                                           logical.width, physical.width),
+                        logical_coordinate(output.logical_position.y, target->pixel.y,
+                                           logical.height, physical.height)};
 }
 
 } // namespace zentrivo::linux_desktop
