@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "platform/linux/wayland/wayland_desktop_layout.h"
 
 namespace zentrivo::linux_desktop {
@@ -93,15 +91,14 @@ TEST(WaylandDesktopLayout, APointFindsItsOutputAndThePhysicalPixelOnIt) {
     }
 }
 
-// KWin's fake input places the pointer at a point of its logical space, and the compositor scales
-// it back to the output's physical pixels: that pixel must be the one the grid chose, on scale 1,
-// 2 and fractional outputs alike, and the point must be a whole number of wl_fixed steps.
-TEST(WaylandDesktopLayout, ALogicalPointScalesBackToThePixelTheGridChose) {
+// KWin's fake input places the pointer on a whole pixel of its logical space, which the
+// compositor scales back to physical pixels: the logical pixel must be the one holding the pixel
+// the grid chose, on scale 1, 2 and fractional outputs alike.
+TEST(WaylandDesktopLayout, TheLogicalPixelHoldsThePhysicalPixelTheGridChose) {
     struct Case {
         const char* name;
         Point pixel;
-        LogicalPoint logical;
-        Point landing;
+        Point logical;
     };
     const std::vector<WaylandOutputInfo> outputs = {
         output("A", {0, 0}, {1920, 1080}, {1920, 1080}, 1),
@@ -110,32 +107,31 @@ TEST(WaylandDesktopLayout, ALogicalPointScalesBackToThePixelTheGridChose) {
     };
     // The program's desktop unit is 2: B starts at 3840, C at 6400.
     const Case cases[] = {
-        {"scale 1: the pixel itself", {1000, 700}, {1000, 700}, {1000, 700}},
-        {"scale 1: the last pixel", {1919, 1079}, {1919, 1079}, {1919, 1079}},
-        {"scale 2: an even pixel", {3840 + 1000, 500}, {1920 + 500, 250}, {1000, 500}},
-        {"scale 2: an odd pixel, half a logical pixel", {3840 + 1001, 3}, {2420.5, 1.5}, {1001, 3}},
-        {"fractional 1.5: rounded up to a step",
-         {6400 + 1001, 1},
-         {3200 + 667.3359375, 0.66796875},
-         {1001, 1}},
+        {"scale 1: the pixel itself", {1000, 700}, {1000, 700}},
+        {"scale 1: the last pixel", {1919, 1079}, {1919, 1079}},
+        {"scale 2: an even pixel, the left half of its logical pixel",
+         {3840 + 1000, 500},
+         {1920 + 500, 250}},
+        {"scale 2: an odd pixel, the right half of its logical pixel",
+         {3840 + 1001, 3},
+         {1920 + 500, 1}},
+        {"scale 2: the last pixel", {3840 + 2559, 1439}, {1920 + 1279, 719}},
+        {"fractional 1.5", {6400 + 1001, 1}, {3200 + 667, 0}},
+        {"fractional 1.5: the last pixel", {6400 + 1919, 1079}, {3200 + 1279, 719}},
     };
     for (const Case& c : cases) {
-        const std::optional<LogicalPoint> point = logical_point(outputs, c.pixel);
-        ASSERT_TRUE(point) << c.name;
-        EXPECT_NEAR(point->x, c.logical.x, 1e-6) << c.name;
-        EXPECT_NEAR(point->y, c.logical.y, 1e-6) << c.name;
-        EXPECT_EQ(point->x * 256, std::floor(point->x * 256)) << c.name;
-        EXPECT_EQ(point->y * 256, std::floor(point->y * 256)) << c.name;
-        const std::optional<OutputPoint> on = output_at(outputs, c.pixel);
-        const WaylandOutputInfo& out = outputs[on->output];
-        const double back_x =
-            (point->x - out.logical_position.x) * out.mode.width / out.logical_size.width;
-        const double back_y =
-            (point->y - out.logical_position.y) * out.mode.height / out.logical_size.height;
-        EXPECT_EQ(static_cast<std::int32_t>(std::floor(back_x)), c.landing.x) << c.name;
-        EXPECT_EQ(static_cast<std::int32_t>(std::floor(back_y)), c.landing.y) << c.name;
+        const std::optional<Point> logical = logical_pixel(outputs, c.pixel);
+        ASSERT_TRUE(logical) << c.name;
+        EXPECT_EQ(*logical, c.logical) << c.name;
+        // The logical pixel spans the grid's physical pixel once scaled back.
+        const WaylandOutputInfo& out = outputs[output_at(outputs, c.pixel)->output];
+        const Point on_output = output_at(outputs, c.pixel)->pixel;
+        const double ratio = static_cast<double>(out.mode.width) / out.logical_size.width;
+        const double start = (logical->x - out.logical_position.x) * ratio;
+        EXPECT_LE(start, on_output.x) << c.name;
+        EXPECT_LT(on_output.x, start + ratio) << c.name;
     }
-    EXPECT_FALSE(logical_point(outputs, {3000, 0})) << "between A and B: no output";
+    EXPECT_FALSE(logical_pixel(outputs, {3000, 0})) << "between A and B: no output";
 }
 
 } // namespace

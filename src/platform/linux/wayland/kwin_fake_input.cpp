@@ -41,9 +41,9 @@ bool KwinFakeInput::places_pointer() const {
     return version_ >= ABSOLUTE_MOTION_VERSION;
 }
 
-void KwinFakeInput::move_to(LogicalPoint point) {
-    org_kde_kwin_fake_input_pointer_motion_absolute(input_, wl_fixed_from_double(point.x),
-                                                    wl_fixed_from_double(point.y));
+void KwinFakeInput::move_to(Point logical_pixel) {
+    org_kde_kwin_fake_input_pointer_motion_absolute(input_, wl_fixed_from_int(logical_pixel.x),
+                                                    wl_fixed_from_int(logical_pixel.y));
 }
 
 void KwinFakeInput::move_by(std::int32_t dx, std::int32_t dy) {

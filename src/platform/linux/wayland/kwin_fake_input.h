@@ -2,8 +2,8 @@
 
 #include <cstdint>
 
+#include "platform/geometry.h"
 #include "platform/linux/wayland/desktop_backend_choice.h"
-#include "platform/linux/wayland/wayland_desktop_layout.h"
 
 struct wl_registry;
 struct org_kde_kwin_fake_input;
@@ -29,7 +29,7 @@ public:
     // Absolute motion came with version 3 of the interface.
     bool places_pointer() const;
     std::uint32_t version() const { return version_; }
-    void move_to(LogicalPoint point);
+    void move_to(Point logical_pixel);
     void move_by(std::int32_t dx, std::int32_t dy);
     // `code` is the evdev button code.
     void button(std::uint32_t code, bool pressed);

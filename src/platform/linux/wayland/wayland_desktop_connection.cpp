@@ -273,7 +273,7 @@ Status WaylandDesktopConnection::move_on_kwin(Point pixel) {
     if (Status done = round_trip(); !done) {
         return done;
     }
-    const std::optional<LogicalPoint> target = logical_point(output_infos(), pixel);
+    const std::optional<Point> target = logical_pixel(output_infos(), pixel);
     if (!target) {
         return refused("no output holds the point " + std::to_string(pixel.x) + ", " +
                        std::to_string(pixel.y));

@@ -1,7 +1,6 @@
 #include "platform/linux/wayland/wayland_desktop_layout.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace zentrivo::linux_desktop {
 namespace {
@@ -56,21 +55,15 @@ std::optional<OutputPoint> output_at(const std::vector<WaylandOutputInfo>& outpu
 
 namespace {
 
-// wl_fixed's step is 1/256 of a logical pixel.
-constexpr double FIXED_STEPS = 256.0;
-
-double logical_coordinate(std::int32_t origin, std::int32_t pixel, std::uint32_t logical_extent,
-                          std::uint32_t physical_extent) {
-    const double ratio = static_cast<double>(logical_extent) / physical_extent;
-    // A tiny allowance keeps an exact product (scale 1, scale 2) from rounding up a step.
-    const double steps = std::ceil(pixel * ratio * FIXED_STEPS - 1e-6);
-    return origin + steps / FIXED_STEPS;
+std::int32_t logical_coordinate(std::int32_t origin, std::int32_t pixel,
+                                std::uint32_t logical_extent, std::uint32_t physical_extent) {
+    return origin + static_cast<std::int32_t>(std::int64_t{pixel} * logical_extent /
+                                              std::max<std::uint32_t>(1, physical_extent));
 }
 
 } // namespace
 
-std::optional<LogicalPoint> logical_point(const std::vector<WaylandOutputInfo>& outputs,
-                                          Point pixel) {
+std::optional<Point> logical_pixel(const std::vector<WaylandOutputInfo>& outputs, Point pixel) {
     const std::optional<OutputPoint> target = output_at(outputs, pixel);
     if (!target) {
         return std::nullopt;
@@ -81,10 +74,10 @@ std::optional<LogicalPoint> logical_point(const std::vector<WaylandOutputInfo>& 
     const Size logical = output.logical_size.width > 0 && output.logical_size.height > 0
                              ? output.logical_size
                              : Size{physical.width / scale, physical.height / scale};
-    return LogicalPoint{logical_coordinate(output.logical_position.x, target->pixel.x,
-                                           logical.width, physical.width),
-                        logical_coordinate(output.logical_position.y, target->pixel.y,
-                                           logical.height, physical.height)};
+    return Point{logical_coordinate(output.logical_position.x, target->pixel.x, logical.width,
+                                    physical.width),
+                 logical_coordinate(output.logical_position.y, target->pixel.y, logical.height,
+                                    physical.height)};
 }
 
 } // namespace zentrivo::linux_desktop

@@ -35,17 +35,11 @@ struct OutputPoint {
 };
 std::optional<OutputPoint> output_at(const std::vector<WaylandOutputInfo>& outputs, Point pixel);
 
-// A point in the compositor's logical space, in wl_fixed's 1/256 steps.
-struct LogicalPoint {
-    double x = 0;
-    double y = 0;
-};
-
-// Where a pixel of the program's desktop is in the compositor's logical space, which KWin's fake
-// input places the pointer in: the output's logical position plus the pixel scaled down to logical
-// pixels (scale 1: itself; scale 2: half). It is rounded up to the next 1/256, so that the
-// compositor, scaling it back, lands on that physical pixel and not on the one before it.
-std::optional<LogicalPoint> logical_point(const std::vector<WaylandOutputInfo>& outputs,
-                                          Point pixel);
+// The pixel of the compositor's logical space that holds a pixel of the program's desktop: the
+// output's logical position plus the pixel scaled down to logical pixels, rounded down (scale 1:
+// the pixel itself; scale 2: half of it). KWin's fake input places the pointer there: KWin puts
+// the pointer on whole logical pixels (it moves a pointer sent to 518.5 to 519), so on a scale 2
+// output an odd physical pixel is reached as its logical pixel, whose left or top half it is.
+std::optional<Point> logical_pixel(const std::vector<WaylandOutputInfo>& outputs, Point pixel);
 
 } // namespace zentrivo::linux_desktop
