@@ -8,7 +8,7 @@ import sys
 import time
 
 from wayland_clients import Witness
-from wayland_harness import Desktop, build_dir_from_arguments, run_file
+from wayland_harness import Desktop, build_dir_from_arguments, grid_point, run_file
 
 BUILD = build_dir_from_arguments(sys.argv)
 PROGRAM = os.path.join(BUILD, "src/platform/linux/zentrivo")
@@ -52,15 +52,6 @@ class Program:
             os.killpg(self.process.pid, 15)
             self.process.wait(10)
         self.log.close()
-
-
-def grid_point(width, height, region, target, precision):
-    """The centre of a precision cell: 10 x 30 cells, each of 10 x 3 sub-cells, halves away
-    from zero."""
-    cell_width, cell_height = width / 10, height / 30
-    x = region * cell_width + (precision % 10 + 0.5) * cell_width / 10
-    y = target * cell_height + (precision // 10 + 0.5) * cell_height / 3
-    return int(x + 0.5), int(y + 0.5)
 
 
 def with_program(test):
