@@ -15,6 +15,7 @@ from wayland_harness import build_dir_from_arguments, grid_point, run_file
 BUILD = build_dir_from_arguments(sys.argv)
 PROGRAM = os.path.join(BUILD, "src/platform/linux/zentrivo")
 BTN_LEFT = 272
+BTN_RIGHT = 273
 KDE_ADVICE = "KDE Plasma hands the activation to Zentrivo"
 
 
@@ -118,16 +119,16 @@ def wait_for_keyboard_back(witness):
         witness.wait_for(lambda event: event.text == "keyboard enter", what="the keyboard back")
 
 
-def open_overlay_and_click_g_a_z(desktop, program):
-    """Opens the overlay through --activate, types G A Z and answers the witness's press and
-    every event it got meanwhile."""
+def open_overlay_and_click_g_a_z(desktop, program, last_key="z"):
+    """Opens the overlay through --activate, types G A and `last_key` (Z, with modifiers for
+    other actions) and answers the witness's press and every event it got meanwhile."""
     witness = desktop.witness
     # The Wayland backend, not Xwayland's: only it gives the compositor's advice at start.
     assert KDE_ADVICE in program.log_text(), "the Wayland backend was not chosen"
     program.activate()
     witness.wait_for(lambda event: event.text == "keyboard leave",
                      what="the overlay to take the keyboard")
-    desktop.keyboard.type("g", "a", "z")
+    desktop.keyboard.type("g", "a", last_key)
     press = witness.wait_for(lambda event: event.words[:3] == ["pointer", "button", "press"],
                              what="the click")
     return press, witness.history
@@ -162,6 +163,29 @@ def test_g_a_z_reach_the_physical_pixel_of_a_scale_2_output(desktop, program):
 
 
 @with_program
+def test_shift_with_the_last_key_right_clicks_the_grid_point(desktop, program):
+    press, _ = open_overlay_and_click_g_a_z(desktop, program, "Shift_L+z")
+    assert press.words[3] == str(BTN_RIGHT), press
+    assert (float(press.words[5]), float(press.words[6])) == grid_point(1920, 1080, 4, 10,
+                                                                        20), press
+    release = desktop.witness.wait_for(
+        lambda event: event.words[:3] == ["pointer", "button", "release"], what="the release")
+    assert release.words[3] == str(BTN_RIGHT), release
+
+
+@with_program
+def test_a_button_held_for_a_drag_is_released_when_the_program_ends(desktop, program):
+    press, _ = open_overlay_and_click_g_a_z(desktop, program, "Control_L+Shift_L+z")
+    assert press.words[3] == str(BTN_LEFT), press
+    assert not Witness.buttons(desktop.witness.take(quiet=0.5)), "released before the end"
+    program.stop()
+    release = desktop.witness.wait_for(
+        lambda event: event.words[:3] == ["pointer", "button", "release"],
+        what="the held button's release")
+    assert release.words[3] == str(BTN_LEFT), release
+
+
+@with_program
 def test_escape_closes_the_overlay_without_a_click(desktop, program):
     program.activate()
     desktop.witness.wait_for(lambda event: event.text == "keyboard leave", what="the overlay")
@@ -186,6 +210,8 @@ if __name__ == "__main__":
     _, failed = run_file(
         [test_activate_opens_the_overlay_and_g_a_z_click_the_grid_point_at_scale_1,
          test_escape_closes_the_overlay_without_a_click,
+         test_shift_with_the_last_key_right_clicks_the_grid_point,
+         test_a_button_held_for_a_drag_is_released_when_the_program_ends,
          test_g_a_z_reach_the_physical_pixel_of_a_scale_2_output],
         BUILD, lambda: KwinDesktop(1920, 1080, 1))
     sys.exit(1 if failed else 0)
