@@ -5,9 +5,11 @@ unprivileged test user, every process of the session ended at stop), and differs
 does: one virtual output at a given mode and scale, no IPC to place windows (the witness asks for
 fullscreen itself), the keyboard and pointer of tests through KWin's fake input. The installed
 binary carries a file capability (cap_sys_resource) that makes exec fail with EPERM in an
-unprivileged container, so the session runs a plain copy of it; KWIN_WAYLAND_NO_PERMISSION_CHECKS
-lets clients started from the build folder use the fake input, which KWin otherwise grants only
-to programs whose installed desktop entry asks for it.
+unprivileged container, so the session runs a plain copy of it. KWin offers its fake input only
+to programs whose desktop entry (an application of XDG_DATA_DIRS whose Exec is the program's
+absolute path) lists it in X-KDE-Wayland-Interfaces; by default the session turns that check off
+(KWIN_WAYLAND_NO_PERMISSION_CHECKS) so that the build folder's program and the test's keyboard
+may use it, and `applications` (a folder of desktop entries) turns it on.
 """
 
 import os
@@ -25,8 +27,9 @@ class HeadlessKwin(HeadlessSway):
     """One `kwin_wayland --virtual` session with one output of `width` x `height` physical
     pixels at `scale`."""
 
-    def __init__(self, width=1920, height=1080, scale=1, timeout=20.0):
+    def __init__(self, width=1920, height=1080, scale=1, applications=None, timeout=20.0):
         self.mode = (width, height, scale)
+        self.applications = applications
         super().__init__(outputs=(), timeout=timeout)
 
     def _write_config(self, release_shift_command, extra_config):
@@ -41,9 +44,15 @@ class HeadlessKwin(HeadlessSway):
             "PATH": os.environ.get("PATH", "/usr/bin:/bin"),
             "HOME": self.folder,
             "XDG_RUNTIME_DIR": self.runtime,
-            "KWIN_WAYLAND_NO_PERMISSION_CHECKS": "1",
             "QT_QPA_PLATFORM": "wayland",
         }
+        if self.applications is None:
+            environment["KWIN_WAYLAND_NO_PERMISSION_CHECKS"] = "1"
+        else:
+            share = os.path.join(self.folder, "share")
+            shutil.copytree(self.applications, os.path.join(share, "applications"))
+            self.user.give(share)
+            environment["XDG_DATA_DIRS"] = f"{share}:/usr/share"
         self._log = open(self.log_path, "w")
         self.process = subprocess.Popen(
             self.user.command(["dbus-run-session", "--", self.binary, "--virtual",

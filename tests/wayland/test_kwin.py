@@ -4,8 +4,10 @@ overlay, and KWin's fake input clicks the witness at the grid's point, on output
 and 2. Skipped, saying why, where kwin_wayland is not installed."""
 
 import os
+import shutil
 import subprocess
 import sys
+import tempfile
 import time
 
 from headless_kwin import KWIN, HeadlessKwin
@@ -17,6 +19,8 @@ PROGRAM = os.path.join(BUILD, "src/platform/linux/zentrivo")
 BTN_LEFT = 272
 BTN_RIGHT = 273
 KDE_ADVICE = "KDE Plasma hands the activation to Zentrivo"
+MENU_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)),
+                          "../../src/platform/linux/app.zentrivo.desktop.desktop")
 
 
 class KwinDesktop:
@@ -55,6 +59,16 @@ class KwinDesktop:
             if client is not None:
                 client.stop()
         self.kwin.stop()
+
+
+class NoDesktop:
+    """For a test that starts its sessions itself."""
+
+    def log_tail(self):
+        return ""
+
+    def close(self):
+        pass
 
 
 class Program:
@@ -199,6 +213,43 @@ def test_escape_closes_the_overlay_without_a_click(desktop, program):
     assert not Witness.buttons(desktop.witness.history), desktop.witness.history
 
 
+def start_once(kwin, program):
+    """Starts `program` in the session for a few seconds; answers what it printed."""
+    home = kwin.shared_folder("home")
+    env = dict(kwin.env, HOME=home, XDG_CONFIG_HOME=home + "/config")
+    command = ["timeout", "5", "dbus-run-session", "--", program]
+    result = subprocess.run(kwin.user.command(command), env=env, capture_output=True, text=True, stdin=subprocess.DEVNULL,
+                            timeout=30)
+    return result.stdout + result.stderr
+
+
+def test_kwin_grants_its_fake_input_through_the_menu_entry(_):
+    """The menu entry's X-KDE-Wayland-Interfaces line, with KWin's check on: the program its
+    Exec names gets the fake input and the Wayland backend; without the line, KWin hides it."""
+    with open(MENU_ENTRY) as source:
+        lines = source.read().splitlines()
+    assert "X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input" in lines, lines
+    for declared in (True, False):
+        # The installed entry names /usr/bin/zentrivo; here the build's program stands there.
+        entry = [f"Exec={PROGRAM}" if line.startswith("Exec=") else line for line in lines
+                 if declared or not line.startswith("X-KDE-Wayland-Interfaces=")]
+        folder = tempfile.mkdtemp(prefix="zentrivo-applications-")
+        try:
+            with open(os.path.join(folder, "app.zentrivo.desktop.desktop"), "w") as written:
+                written.write("\n".join(entry) + "\n")
+            kwin = HeadlessKwin(applications=folder)
+            try:
+                said = start_once(kwin, PROGRAM)
+            finally:
+                kwin.stop()
+        finally:
+            shutil.rmtree(folder, ignore_errors=True)
+        if declared:
+            assert KDE_ADVICE in said, said
+        else:
+            assert "offers no zwlr_virtual_pointer_manager_v1 or org_kde_kwin_fake_input" in said, said
+
+
 if __name__ == "__main__":
     if KWIN is None:
         print("SKIP test_kwin.py: kwin_wayland is not installed (apt-get install kwin-wayland "
@@ -207,11 +258,14 @@ if __name__ == "__main__":
         sys.exit(0)
     test_g_a_z_reach_the_physical_pixel_of_a_scale_2_output.make_desktop = (
         lambda: KwinDesktop(2560, 1440, 2))
+    # It starts sessions of its own, with KWin's check on.
+    test_kwin_grants_its_fake_input_through_the_menu_entry.make_desktop = lambda: NoDesktop()
     _, failed = run_file(
         [test_activate_opens_the_overlay_and_g_a_z_click_the_grid_point_at_scale_1,
          test_escape_closes_the_overlay_without_a_click,
          test_shift_with_the_last_key_right_clicks_the_grid_point,
          test_a_button_held_for_a_drag_is_released_when_the_program_ends,
-         test_g_a_z_reach_the_physical_pixel_of_a_scale_2_output],
+         test_g_a_z_reach_the_physical_pixel_of_a_scale_2_output,
+         test_kwin_grants_its_fake_input_through_the_menu_entry],
         BUILD, lambda: KwinDesktop(1920, 1080, 1))
     sys.exit(1 if failed else 0)
