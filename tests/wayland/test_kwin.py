@@ -218,8 +218,8 @@ def start_once(kwin, program):
     home = kwin.shared_folder("home")
     env = dict(kwin.env, HOME=home, XDG_CONFIG_HOME=home + "/config")
     command = ["timeout", "5", "dbus-run-session", "--", program]
-    result = subprocess.run(kwin.user.command(command), env=env, capture_output=True, text=True, stdin=subprocess.DEVNULL,
-                            timeout=30)
+    result = subprocess.run(kwin.user.command(command), env=env, capture_output=True, text=True,
+                            stdin=subprocess.DEVNULL, timeout=30)
     return result.stdout + result.stderr
 
 
@@ -247,7 +247,8 @@ def test_kwin_grants_its_fake_input_through_the_menu_entry(_):
         if declared:
             assert KDE_ADVICE in said, said
         else:
-            assert "offers no zwlr_virtual_pointer_manager_v1 or org_kde_kwin_fake_input" in said, said
+            hidden = "offers no zwlr_virtual_pointer_manager_v1 or org_kde_kwin_fake_input"
+            assert hidden in said, said
 
 
 if __name__ == "__main__":
