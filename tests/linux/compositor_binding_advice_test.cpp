@@ -28,6 +28,12 @@ TEST(CompositorBindingAdvice, EachCompositorGetsItsOneLine) {
                       "-release normal None Shift_L spawn 'zentrivo --activate'\" to river's "
                       "init" +
                       group},
+        {"KDE", why +
+                    "KDE Plasma hands the activation to Zentrivo: in System Settings, Shortcuts, "
+                    "add a custom shortcut that runs the command \"zentrivo --activate\" on a "
+                    "key combination of your choice (Plasma binds commands to combinations, not "
+                    "to a lone Left Shift)" +
+                    group},
         {std::nullopt, why +
                            "your compositor hands the Left Shift tap to Zentrivo: bind the "
                            "release of Left Shift to the command \"zentrivo --activate\" (on "

@@ -21,8 +21,9 @@ TEST(WaylandBackendChoice, TheRegistryDecidesAndEveryFallbackSaysWhy) {
     };
     const std::string xwayland = "Zentrivo works through Xwayland: the overlay, its keys and the "
                                  "pointer reach X11 applications.";
-    const std::string no_pointer = "This compositor offers no zwlr_virtual_pointer_manager_v1, "
-                                   "which Zentrivo needs to move the pointer";
+    const std::string no_pointer = "This compositor offers no zwlr_virtual_pointer_manager_v1 or "
+                                   "org_kde_kwin_fake_input, which Zentrivo needs to move the "
+                                   "pointer";
     const std::string no_layer_shell = "This compositor offers no zwlr_layer_shell_v1, which "
                                        "Zentrivo needs to show the overlay above windows";
     const Case cases[] = {
@@ -37,9 +38,13 @@ TEST(WaylandBackendChoice, TheRegistryDecidesAndEveryFallbackSaysWhy) {
         {"wlroots (sway, Hyprland, river)", WAYLAND_WITH_XWAYLAND,
          Globals{{"wl_compositor", "zwlr_layer_shell_v1", "zwlr_virtual_pointer_manager_v1"}},
          DesktopBackend::wayland, std::nullopt, std::nullopt},
-        {"KDE Plasma: its fake input is not spoken", WAYLAND_WITH_XWAYLAND,
-         Globals{{"zwlr_layer_shell_v1", "org_kde_kwin_fake_input"}}, DesktopBackend::x11,
-         xwayland + " " + no_pointer + ", so Wayland applications do not react to it.", no_pointer},
+        {"KDE Plasma: KWin's fake input moves the pointer", WAYLAND_WITH_XWAYLAND,
+         Globals{{"wl_compositor", "zwlr_layer_shell_v1", "org_kde_kwin_fake_input"}},
+         DesktopBackend::wayland, std::nullopt, std::nullopt},
+        {"KDE Plasma without the layer shell", WAYLAND_WITH_XWAYLAND,
+         Globals{{"org_kde_kwin_fake_input"}}, DesktopBackend::x11,
+         xwayland + " " + no_layer_shell + ", so Wayland applications do not react to it.",
+         no_layer_shell},
         {"no virtual pointer", WAYLAND_WITH_XWAYLAND, Globals{{"zwlr_layer_shell_v1"}},
          DesktopBackend::x11,
          xwayland + " " + no_pointer + ", so Wayland applications do not react to it.", no_pointer},
@@ -51,8 +56,9 @@ TEST(WaylandBackendChoice, TheRegistryDecidesAndEveryFallbackSaysWhy) {
          DesktopBackend::x11,
          xwayland + " This desktop lets no program show an overlay over Wayland applications or "
                     "move the pointer over them, so they do not react to Zentrivo.",
-         "This compositor offers no zwlr_layer_shell_v1 and no zwlr_virtual_pointer_manager_v1, "
-         "which Zentrivo needs to show the overlay above windows and to move the pointer"},
+         "This compositor offers no zwlr_layer_shell_v1 and no zwlr_virtual_pointer_manager_v1 or "
+         "org_kde_kwin_fake_input, which Zentrivo needs to show the overlay above windows and to "
+         "move the pointer"},
     };
     for (const Case& c : cases) {
         const BackendChoice choice = choose_desktop_backend(c.session, c.globals);

@@ -91,5 +91,48 @@ TEST(WaylandDesktopLayout, APointFindsItsOutputAndThePhysicalPixelOnIt) {
     }
 }
 
+// KWin's fake input places the pointer on a whole pixel of its logical space, which the
+// compositor scales back to physical pixels: the logical pixel must be the one holding the pixel
+// the grid chose, on scale 1, 2 and fractional outputs alike.
+TEST(WaylandDesktopLayout, TheLogicalPixelHoldsThePhysicalPixelTheGridChose) {
+    struct Case {
+        const char* name;
+        Point pixel;
+        Point logical;
+    };
+    const std::vector<WaylandOutputInfo> outputs = {
+        output("A", {0, 0}, {1920, 1080}, {1920, 1080}, 1),
+        output("B", {1920, 0}, {1280, 720}, {2560, 1440}, 2),
+        output("C", {3200, 0}, {1280, 720}, {1920, 1080}, 2),
+    };
+    // The program's desktop unit is 2: B starts at 3840, C at 6400.
+    const Case cases[] = {
+        {"scale 1: the pixel itself", {1000, 700}, {1000, 700}},
+        {"scale 1: the last pixel", {1919, 1079}, {1919, 1079}},
+        {"scale 2: an even pixel, the left half of its logical pixel",
+         {3840 + 1000, 500},
+         {1920 + 500, 250}},
+        {"scale 2: an odd pixel, the right half of its logical pixel",
+         {3840 + 1001, 3},
+         {1920 + 500, 1}},
+        {"scale 2: the last pixel", {3840 + 2559, 1439}, {1920 + 1279, 719}},
+        {"fractional 1.5", {6400 + 1001, 1}, {3200 + 667, 0}},
+        {"fractional 1.5: the last pixel", {6400 + 1919, 1079}, {3200 + 1279, 719}},
+    };
+    for (const Case& c : cases) {
+        const std::optional<Point> logical = logical_pixel(outputs, c.pixel);
+        ASSERT_TRUE(logical) << c.name;
+        EXPECT_EQ(*logical, c.logical) << c.name;
+        // The logical pixel spans the grid's physical pixel once scaled back.
+        const WaylandOutputInfo& out = outputs[output_at(outputs, c.pixel)->output];
+        const Point on_output = output_at(outputs, c.pixel)->pixel;
+        const double ratio = static_cast<double>(out.mode.width) / out.logical_size.width;
+        const double start = (logical->x - out.logical_position.x) * ratio;
+        EXPECT_LE(start, on_output.x) << c.name;
+        EXPECT_LT(on_output.x, start + ratio) << c.name;
+    }
+    EXPECT_FALSE(logical_pixel(outputs, {3000, 0})) << "between A and B: no output";
+}
+
 } // namespace
 } // namespace zentrivo::linux_desktop

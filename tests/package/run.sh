@@ -53,8 +53,10 @@ unexpected="$(cd "$scratch" && find . -type f | sed 's|^\./||' | sort |
 [ -z "$unexpected" ] || fail "the package holds files nobody asked for: $unexpected"
 entry="$scratch/usr/share/applications/app.zentrivo.desktop.desktop"
 desktop-file-validate "$entry" || fail "the menu entry is not a valid desktop entry"
-grep -qx 'Exec=zentrivo' "$entry" || fail "the menu entry does not start /usr/bin/zentrivo"
+grep -qx 'Exec=/usr/bin/zentrivo' "$entry" || fail "the menu entry does not start /usr/bin/zentrivo"
 grep -qx 'Icon=app.zentrivo.desktop' "$entry" || fail "the menu entry names another icon"
+grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$entry" ||
+    fail "the menu entry does not ask KWin for its fake input, which moves the pointer on KDE"
 depends="$(dpkg-deb -f "$deb" Depends)"
 for library in libgtk-3-0 libwebkit2gtk-4.1-0 libayatana-appindicator3-1 libxtst6; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"

@@ -12,6 +12,10 @@
 // them and ends; without, it prints "ready" and then types each line of standard input, answering
 // "done" once the compositor has received the line, or "error <text>" for a line it refuses.
 // Whatever is still held when it ends is released first, so that nothing stays pressed.
+//
+// KWin offers no virtual keyboard to clients: there the keys go through its fake input
+// (org_kde_kwin_fake_input, version 4), which KWin reads with its own keymap ("us" here too).
+#include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
 
 #include <cstdio>
@@ -36,9 +40,14 @@ constexpr unsigned xkb_keycode_offset = 8;
 struct Globals {
     wl_seat* seat = nullptr;
     zwp_virtual_keyboard_manager_v1* manager = nullptr;
+    org_kde_kwin_fake_input* fake_input = nullptr;
 };
 
-void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+// Keys came to KWin's fake input with version 4.
+constexpr uint32_t fake_input_keys_version = 4;
+
+void on_global(void* data, wl_registry* registry, uint32_t name, const char* interface,
+               uint32_t version) {
     auto* globals = static_cast<Globals*>(data);
     if (std::strcmp(interface, wl_seat_interface.name) == 0 && globals->seat == nullptr) {
         globals->seat =
@@ -46,6 +55,10 @@ void on_global(void* data, wl_registry* registry, uint32_t name, const char* int
     } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
         globals->manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
             wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 &&
+               version >= fake_input_keys_version) {
+        globals->fake_input = static_cast<org_kde_kwin_fake_input*>(wl_registry_bind(
+            registry, name, &org_kde_kwin_fake_input_interface, fake_input_keys_version));
     }
 }
 
@@ -66,8 +79,11 @@ void sleep_ms(long ms) {
 
 class Keyboard {
 public:
-    Keyboard(wl_display* display, zwp_virtual_keyboard_v1* keyboard, xkb_keymap* keymap)
-        : display_(display), keyboard_(keyboard), keymap_(keymap), state_(xkb_state_new(keymap)) {}
+    // One of `keyboard` and `fake_input` types; the other is null.
+    Keyboard(wl_display* display, zwp_virtual_keyboard_v1* keyboard,
+             org_kde_kwin_fake_input* fake_input, xkb_keymap* keymap)
+        : display_(display), keyboard_(keyboard), fake_input_(fake_input), keymap_(keymap),
+          state_(xkb_state_new(keymap)) {}
     ~Keyboard() { xkb_state_unref(state_); }
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
@@ -114,14 +130,20 @@ public:
 
 private:
     void send(unsigned code, bool down) {
-        zwp_virtual_keyboard_v1_key(keyboard_, now_ms(), code,
-                                    down ? WL_KEYBOARD_KEY_STATE_PRESSED
-                                         : WL_KEYBOARD_KEY_STATE_RELEASED);
+        const uint32_t state =
+            down ? WL_KEYBOARD_KEY_STATE_PRESSED : WL_KEYBOARD_KEY_STATE_RELEASED;
         if (down) {
             held_.insert(code);
         } else {
             held_.erase(code);
         }
+        if (fake_input_ != nullptr) {
+            // KWin keeps the modifier state from its own keymap.
+            org_kde_kwin_fake_input_keyboard_key(fake_input_, code, state);
+            wl_display_flush(display_);
+            return;
+        }
+        zwp_virtual_keyboard_v1_key(keyboard_, now_ms(), code, state);
         // The modifier state follows from the keymap, as a hardware keyboard's does.
         xkb_state_update_key(state_, code + xkb_keycode_offset, down ? XKB_KEY_DOWN : XKB_KEY_UP);
         zwp_virtual_keyboard_v1_modifiers(
@@ -134,6 +156,7 @@ private:
 
     wl_display* display_;
     zwp_virtual_keyboard_v1* keyboard_;
+    org_kde_kwin_fake_input* fake_input_;
     xkb_keymap* keymap_;
     xkb_state* state_;
     std::set<unsigned> held_;
@@ -274,22 +297,33 @@ int main(int argc, char** argv) {
     wl_registry* registry = wl_display_get_registry(display);
     wl_registry_add_listener(registry, &registry_listener, &globals);
     wl_display_roundtrip(display);
-    if (globals.seat == nullptr || globals.manager == nullptr) {
-        return fail("the compositor offers no zwp_virtual_keyboard_manager_v1 or no seat");
+    if (globals.seat == nullptr || (globals.manager == nullptr && globals.fake_input == nullptr)) {
+        return fail("the compositor offers no zwp_virtual_keyboard_manager_v1 (nor "
+                    "org_kde_kwin_fake_input 4) or no seat");
     }
     xkb_context* context = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     xkb_keymap* keymap = context != nullptr ? us_keymap(context) : nullptr;
     if (keymap == nullptr) {
         return fail("xkbcommon cannot compile the us keymap (evdev rules, pc105)");
     }
-    zwp_virtual_keyboard_v1* handle =
-        zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(globals.manager, globals.seat);
-    if (!upload_keymap(handle, keymap) || wl_display_roundtrip(display) < 0) {
-        return fail("the compositor refused the virtual keyboard or its keymap");
+    zwp_virtual_keyboard_v1* handle = nullptr;
+    if (globals.manager != nullptr) {
+        handle =
+            zwp_virtual_keyboard_manager_v1_create_virtual_keyboard(globals.manager, globals.seat);
+        if (!upload_keymap(handle, keymap) || wl_display_roundtrip(display) < 0) {
+            return fail("the compositor refused the virtual keyboard or its keymap");
+        }
+    } else {
+        org_kde_kwin_fake_input_authenticate(globals.fake_input, "Zentrivo tests",
+                                             "types at a person's pace like a keyboard");
+        if (wl_display_roundtrip(display) < 0) {
+            return fail("the compositor refused its fake input");
+        }
     }
     int status = 0;
     {
-        Keyboard keyboard(display, handle, keymap);
+        Keyboard keyboard(display, handle, handle != nullptr ? nullptr : globals.fake_input,
+                          keymap);
         if (!steps.empty()) {
             const std::string error = type_steps(keyboard, steps, pace);
             if (!error.empty()) {
@@ -315,7 +349,9 @@ int main(int argc, char** argv) {
         keyboard.release_everything();
         keyboard.settle();
     }
-    zwp_virtual_keyboard_v1_destroy(handle);
+    if (handle != nullptr) {
+        zwp_virtual_keyboard_v1_destroy(handle);
+    }
     wl_display_roundtrip(display);
     xkb_keymap_unref(keymap);
     xkb_context_unref(context);

@@ -41,12 +41,16 @@ class Event:
 class Witness:
     """An application window filling one output, that logs every pointer and key event."""
 
-    def __init__(self, sway, build, output=None, app_id="zentrivo-witness", colour="406080"):
+    def __init__(self, sway, build, output=None, app_id="zentrivo-witness", colour="406080",
+                 fullscreen=False):
+        """`fullscreen` asks for it from the start, where the test cannot place the window
+        (KWin); otherwise `output` names the output sway puts it on."""
         self.sway = sway
         self.app_id = app_id
         program = os.path.join(build, "tests/wayland/zentrivo-wl-witness")
+        arguments = [program, "--app-id", app_id, "--color", colour]
         self.process = subprocess.Popen(
-            sway.user.command([program, "--app-id", app_id, "--color", colour]), env=sway.env,
+            sway.user.command(arguments + (["--fullscreen"] if fullscreen else [])), env=sway.env,
             stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=subprocess.PIPE, text=True)
         self.lines = queue.Queue()
         self.history = []

@@ -30,6 +30,9 @@ class Desktop:
             self.close()
             raise
 
+    def log_tail(self):
+        return self.sway.log_tail()
+
     def close(self):
         for client in (self.witness, self.keyboard):
             if client is not None:
@@ -47,7 +50,8 @@ def run_file(tests, build, make_desktop=None, report_failure=None):
         started = time.monotonic()
         desktop = None
         try:
-            desktop = make_desktop()
+            # A test may bring its own desktop (another compositor or output) as `make_desktop`.
+            desktop = getattr(test, "make_desktop", make_desktop)()
             test(desktop)
             passed += 1
             print(f"PASS {test.__name__} ({time.monotonic() - started:.1f} s)", flush=True)
@@ -55,7 +59,7 @@ def run_file(tests, build, make_desktop=None, report_failure=None):
             failed += 1
             print(f"FAIL {test.__name__}: {type(error).__name__}: {error}", flush=True)
             if desktop is not None:
-                print(desktop.sway.log_tail(), flush=True)
+                print(desktop.log_tail(), flush=True)
                 if report_failure is not None:
                     print(report_failure(desktop), flush=True)
         finally:
@@ -63,6 +67,15 @@ def run_file(tests, build, make_desktop=None, report_failure=None):
                 desktop.close()
     print(f"{passed} passed, {failed} failed", flush=True)
     return passed, failed
+
+
+def grid_point(width, height, region, target, precision):
+    """The centre of a precision cell: 10 x 30 cells, each of 10 x 3 sub-cells, halves away
+    from zero."""
+    cell_width, cell_height = width / 10, height / 30
+    x = region * cell_width + (precision % 10 + 0.5) * cell_width / 10
+    y = target * cell_height + (precision // 10 + 0.5) * cell_height / 3
+    return int(x + 0.5), int(y + 0.5)
 
 
 def build_dir_from_arguments(argv):

@@ -2,7 +2,10 @@
 // reports every pointer and keyboard event it receives, so that a test can tell where a click
 // landed and which keys reached the application.
 //
-//   zentrivo-wl-witness [--app-id ID] [--color RRGGBB]
+//   zentrivo-wl-witness [--app-id ID] [--color RRGGBB] [--fullscreen]
+//
+// --fullscreen asks for fullscreen on the compositor's choice of output from the start, for
+// compositors the test cannot command (KWin); under sway the test places the window itself.
 //
 // One line per event on standard output, each starting with the CLOCK_MONOTONIC time in seconds
 // (the clock of Python's time.monotonic):
@@ -318,11 +321,14 @@ uint32_t parse_colour(const char* text) {
 int main(int argc, char** argv) {
     Witness witness;
     const char* app_id = "zentrivo-witness";
-    for (int index = 1; index + 1 < argc; index += 2) {
-        if (std::strcmp(argv[index], "--app-id") == 0) {
-            app_id = argv[index + 1];
-        } else if (std::strcmp(argv[index], "--color") == 0) {
-            witness.colour = parse_colour(argv[index + 1]);
+    bool fullscreen = false;
+    for (int index = 1; index < argc; ++index) {
+        if (std::strcmp(argv[index], "--fullscreen") == 0) {
+            fullscreen = true;
+        } else if (std::strcmp(argv[index], "--app-id") == 0 && index + 1 < argc) {
+            app_id = argv[++index];
+        } else if (std::strcmp(argv[index], "--color") == 0 && index + 1 < argc) {
+            witness.colour = parse_colour(argv[++index]);
         }
     }
     wl_display* display = wl_display_connect(nullptr);
@@ -351,6 +357,9 @@ int main(int argc, char** argv) {
     xdg_toplevel_add_listener(toplevel, &toplevel_listener, &witness);
     xdg_toplevel_set_app_id(toplevel, app_id);
     xdg_toplevel_set_title(toplevel, app_id);
+    if (fullscreen) {
+        xdg_toplevel_set_fullscreen(toplevel, nullptr);
+    }
     wl_surface_commit(witness.surface);
     report("ready");
     while (!witness.closed && wl_display_dispatch(display) >= 0) {

@@ -9,6 +9,7 @@ import subprocess
 import time
 
 from headless_sway import wait_until
+from wayland_harness import grid_point  # noqa: F401 - the tests take it from here with the program
 
 BTN_LEFT = 272
 BTN_RIGHT = 273
@@ -131,15 +132,6 @@ class Program:
                 os.killpg(self.process.pid, signal.SIGKILL)
                 self.process.wait()
         self.log.close()
-
-
-def grid_point(width, height, region, target, precision):
-    """The centre of a precision cell in physical pixels of an output: 10 x 30 cells, each of
-    10 x 3 sub-cells, halves away from zero."""
-    cell_width, cell_height = width / 10, height / 30
-    x = region * cell_width + (precision % 10 + 0.5) * cell_width / 10
-    y = target * cell_height + (precision // 10 + 0.5) * cell_height / 3
-    return int(x + 0.5), int(y + 0.5)
 
 
 def with_program(test):

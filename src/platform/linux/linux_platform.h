@@ -15,7 +15,7 @@
 #include "platform/linux/wayland/gdk_keyboard_layout.h"
 #include "platform/linux/wayland/wayland_desktop_connection.h"
 #include "platform/linux/wayland/wayland_keyboard_hook.h"
-#include "platform/linux/wayland/wlr_virtual_pointer_mouse.h"
+#include "platform/linux/wayland/wayland_pointer_mouse.h"
 #include "platform/linux/x11_keyboard_layout.h"
 #include "platform/linux/x11_shortcut_service.h"
 #include "platform/linux/xdg_autostart.h"
@@ -79,7 +79,7 @@ struct LinuxPlatform {
     XTestMouse mouse;
     XInputKeyboardHook keyboard;
     WaylandDesktopConnection wayland_connection;
-    WlrVirtualPointerMouse wayland_mouse;
+    WaylandPointerMouse wayland_mouse;
     WaylandKeyboardHook wayland_keys;
     CompositorBindingShortcuts binding_shortcuts;
     XdgAutostart autostart;

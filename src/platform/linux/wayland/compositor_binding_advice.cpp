@@ -25,9 +25,20 @@ constexpr std::string_view WHY = "Wayland lets no program watch the keys typed t
 constexpr std::string_view INPUT_GROUP =
     " (members of the input group need none: Zentrivo then reads the keyboards itself).";
 
+// Plasma runs commands from key combinations only; a lone modifier may only call a D-Bus method,
+// and Zentrivo offers none.
+constexpr std::string_view KDE_DESKTOP = "KDE";
+constexpr std::string_view KDE_SHORTCUT =
+    "KDE Plasma hands the activation to Zentrivo: in System Settings, Shortcuts, add a custom "
+    "shortcut that runs the command \"zentrivo --activate\" on a key combination of your choice "
+    "(Plasma binds commands to combinations, not to a lone Left Shift)";
+
 } // namespace
 
 std::string compositor_binding_advice(const std::optional<std::string>& current_desktop) {
+    if (current_desktop && current_desktop->find(KDE_DESKTOP) != std::string::npos) {
+        return std::string(WHY) + std::string(KDE_SHORTCUT) + std::string(INPUT_GROUP);
+    }
     for (const CompositorLine& known : LINES) {
         if (current_desktop && current_desktop->find(known.desktop) != std::string::npos) {
             return std::string(WHY) + std::string(known.compositor) +

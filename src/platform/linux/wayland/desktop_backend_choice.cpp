@@ -30,12 +30,13 @@ BackendChoice choose_desktop_backend(const SessionEnvironment& session,
         return {DesktopBackend::x11, wayland_session_notice(session), std::nullopt};
     }
     const bool layer_shell = offers(*globals, LAYER_SHELL_INTERFACE);
-    // KDE's fake input is not spoken yet: KWin runs the program on Xwayland.
-    const bool pointer = offers(*globals, WLR_VIRTUAL_POINTER_INTERFACE);
+    const bool pointer = offers(*globals, WLR_VIRTUAL_POINTER_INTERFACE) ||
+                         offers(*globals, KWIN_FAKE_INPUT_INTERFACE);
     if (layer_shell && pointer) {
         return {DesktopBackend::wayland, std::nullopt, std::nullopt};
     }
-    const std::string pointer_protocols(WLR_VIRTUAL_POINTER_INTERFACE);
+    const std::string pointer_protocols = std::string(WLR_VIRTUAL_POINTER_INTERFACE) + " or " +
+                                          std::string(KWIN_FAKE_INPUT_INTERFACE);
     if (!layer_shell && !pointer) {
         // GNOME: no client may put a window above the others or move the pointer.
         return on_xwayland(

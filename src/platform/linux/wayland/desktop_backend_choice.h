@@ -12,6 +12,7 @@ namespace zentrivo::linux_desktop {
 // The Wayland interfaces that decide the backend.
 inline constexpr std::string_view LAYER_SHELL_INTERFACE = "zwlr_layer_shell_v1";
 inline constexpr std::string_view WLR_VIRTUAL_POINTER_INTERFACE = "zwlr_virtual_pointer_manager_v1";
+inline constexpr std::string_view KWIN_FAKE_INPUT_INTERFACE = "org_kde_kwin_fake_input";
 inline constexpr std::string_view XDG_OUTPUT_INTERFACE = "zxdg_output_manager_v1";
 
 enum class DesktopBackend { x11, wayland };
@@ -27,10 +28,9 @@ struct BackendChoice {
 };
 
 // Chooses from the session and, when a Wayland compositor answered, the names of the globals its
-// registry offers. Wayland needs the layer shell for the overlay and the wlroots virtual pointer
-// to move the pointer; without them the program runs on X11 through Xwayland, which reaches X11
-// applications only. KWin offers the layer shell but moves the pointer only through KDE's own
-// fake input, which the program does not speak yet, so on KDE Plasma it runs on Xwayland.
+// registry offers. Wayland needs the layer shell for the overlay and, to move the pointer, the
+// wlroots virtual pointer (sway, Hyprland, river) or KWin's fake input (KDE Plasma); without them
+// the program runs on X11 through Xwayland, which reaches X11 applications only.
 BackendChoice choose_desktop_backend(const SessionEnvironment& session,
                                      const std::optional<std::vector<std::string>>& globals);
 

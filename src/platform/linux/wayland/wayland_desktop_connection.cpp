@@ -99,6 +99,7 @@ WaylandDesktopConnection::~WaylandDesktopConnection() {
         destroy_if(output->output, wl_output_destroy);
     }
     destroy_if(seat_pointer_, zwlr_virtual_pointer_v1_destroy);
+    fake_input_.release();
     destroy_if(pointers_, zwlr_virtual_pointer_manager_v1_destroy);
     destroy_if(xdg_outputs_, zxdg_output_manager_v1_destroy);
     destroy_if(layer_shell_, zwlr_layer_shell_v1_destroy);
@@ -135,6 +136,8 @@ void WaylandDesktopConnection::on_global(void* self, wl_registry* registry, std:
     } else if (kind == zwlr_layer_shell_v1_interface.name) {
         connection->layer_shell_ = static_cast<zwlr_layer_shell_v1*>(
             wl_registry_bind(registry, name, &zwlr_layer_shell_v1_interface, 1));
+    } else if (kind == KWIN_FAKE_INPUT_INTERFACE) {
+        connection->fake_input_.bind(registry, name, version);
     } else if (kind == zwlr_virtual_pointer_manager_v1_interface.name) {
         connection->pointers_version_ = std::min(version, 2U);
         connection->pointers_ = static_cast<zwlr_virtual_pointer_manager_v1*>(
@@ -239,7 +242,8 @@ Result<zwlr_virtual_pointer_v1*> WaylandDesktopConnection::seat_pointer() {
         return connected;
     }
     if (pointers_ == nullptr) {
-        return refused("the compositor offers no zwlr_virtual_pointer_manager_v1");
+        return refused("the compositor offers no zwlr_virtual_pointer_manager_v1 and no " +
+                       std::string(KWIN_FAKE_INPUT_INTERFACE));
     }
     if (seat_pointer_ == nullptr) {
         seat_pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointers_, nullptr);
@@ -260,8 +264,32 @@ Result<zwlr_virtual_pointer_v1*> WaylandDesktopConnection::pointer_of(Output& ou
     return output.pointer;
 }
 
+Status WaylandDesktopConnection::move_on_kwin(Point pixel) {
+    if (!fake_input_.places_pointer()) {
+        return refused("the compositor's " + std::string(KWIN_FAKE_INPUT_INTERFACE) +
+                       " is version " + std::to_string(fake_input_.version()) +
+                       ", and 3 is needed to place the pointer");
+    }
+    if (Status done = round_trip(); !done) {
+        return done;
+    }
+    const std::optional<Point> target = logical_pixel(output_infos(), pixel);
+    if (!target) {
+        return refused("no output holds the point " + std::to_string(pixel.x) + ", " +
+                       std::to_string(pixel.y));
+    }
+    fake_input_.move_to(*target);
+    return round_trip();
+}
+
 Status WaylandDesktopConnection::move_to(Point pixel) {
     std::lock_guard lock(mutex_);
+    if (Status connected = connect(); !connected) {
+        return connected;
+    }
+    if (on_kwin()) {
+        return move_on_kwin(pixel);
+    }
     const Result<zwlr_virtual_pointer_v1*> any = seat_pointer();
     if (!any) {
         return any.status();
@@ -291,6 +319,10 @@ Status WaylandDesktopConnection::move_to(Point pixel) {
 
 Status WaylandDesktopConnection::move_by(std::int32_t dx, std::int32_t dy) {
     std::lock_guard lock(mutex_);
+    if (Status connected = connect(); connected && on_kwin()) {
+        fake_input_.move_by(dx, dy);
+        return round_trip();
+    }
     const Result<zwlr_virtual_pointer_v1*> pointer = seat_pointer();
     if (!pointer) {
         return pointer.status();
@@ -303,6 +335,10 @@ Status WaylandDesktopConnection::move_by(std::int32_t dx, std::int32_t dy) {
 
 Status WaylandDesktopConnection::button(std::uint32_t code, bool pressed) {
     std::lock_guard lock(mutex_);
+    if (Status connected = connect(); connected && on_kwin()) {
+        fake_input_.button(code, pressed);
+        return round_trip();
+    }
     const Result<zwlr_virtual_pointer_v1*> pointer = seat_pointer();
     if (!pointer) {
         return pointer.status();
@@ -316,6 +352,10 @@ Status WaylandDesktopConnection::button(std::uint32_t code, bool pressed) {
 
 Status WaylandDesktopConnection::scroll(std::uint32_t axis, std::int32_t steps) {
     std::lock_guard lock(mutex_);
+    if (Status connected = connect(); connected && on_kwin()) {
+        fake_input_.scroll(axis, steps);
+        return round_trip();
+    }
     const Result<zwlr_virtual_pointer_v1*> pointer = seat_pointer();
     if (!pointer) {
         return pointer.status();

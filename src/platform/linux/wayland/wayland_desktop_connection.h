@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/geometry.h"
+#include "platform/linux/wayland/kwin_fake_input.h"
 #include "platform/linux/wayland/wayland_desktop_layout.h"
 #include "platform/status.h"
 
@@ -28,7 +29,8 @@ inline constexpr std::string_view WAYLAND_POINTER_REFUSED =
     "Unable to move the pointer through the Wayland compositor: ";
 
 // A connection of the program's own to the Wayland compositor, beside GDK's: the outputs (with
-// xdg-output's logical layout) and the wlroots virtual pointers that act on them. Any thread may
+// xdg-output's logical layout) and the pointer: the wlroots virtual pointers that act on them, or
+// KWin's fake input where the compositor offers no virtual pointer. Any thread may
 // call it (the main thread clicks, the hook thread releases a held button); one lock serialises
 // the calls. It connects on first use.
 class WaylandDesktopConnection {
@@ -65,6 +67,8 @@ private:
     Result<zwlr_virtual_pointer_v1*> pointer_of(Output& output);
     Result<zwlr_virtual_pointer_v1*> seat_pointer();
     std::vector<WaylandOutputInfo> output_infos() const;
+    bool on_kwin() const { return pointers_ == nullptr && fake_input_.bound(); }
+    Status move_on_kwin(Point pixel);
 
     static void on_global(void* self, wl_registry* registry, std::uint32_t name,
                           const char* interface, std::uint32_t version);
@@ -84,6 +88,7 @@ private:
     // release always come from the same device whichever output the pointer is on.
     zwlr_virtual_pointer_v1* seat_pointer_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_;
+    KwinFakeInput fake_input_;
 };
 
 } // namespace zentrivo::linux_desktop

@@ -53,4 +53,31 @@ std::optional<OutputPoint> output_at(const std::vector<WaylandOutputInfo>& outpu
     return std::nullopt;
 }
 
+namespace {
+
+std::int32_t logical_coordinate(std::int32_t origin, std::int32_t pixel,
+                                std::uint32_t logical_extent, std::uint32_t physical_extent) {
+    return origin + static_cast<std::int32_t>(std::int64_t{pixel} * logical_extent /
+                                              std::max<std::uint32_t>(1, physical_extent));
+}
+
+} // namespace
+
+std::optional<Point> logical_pixel(const std::vector<WaylandOutputInfo>& outputs, Point pixel) {
+    const std::optional<OutputPoint> target = output_at(outputs, pixel);
+    if (!target) {
+        return std::nullopt;
+    }
+    const WaylandOutputInfo& output = outputs[target->output];
+    const Size physical = physical_size(output);
+    const auto scale = static_cast<std::uint32_t>(std::max(1, output.scale));
+    const Size logical = output.logical_size.width > 0 && output.logical_size.height > 0
+                             ? output.logical_size
+                             : Size{physical.width / scale, physical.height / scale};
+    return Point{logical_coordinate(output.logical_position.x, target->pixel.x, logical.width,
+                                    physical.width),
+                 logical_coordinate(output.logical_position.y, target->pixel.y, logical.height,
+                                    physical.height)};
+}
+
 } // namespace zentrivo::linux_desktop

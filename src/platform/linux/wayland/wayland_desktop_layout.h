@@ -35,4 +35,11 @@ struct OutputPoint {
 };
 std::optional<OutputPoint> output_at(const std::vector<WaylandOutputInfo>& outputs, Point pixel);
 
+// The pixel of the compositor's logical space that holds a pixel of the program's desktop: the
+// output's logical position plus the pixel scaled down to logical pixels, rounded down (scale 1:
+// the pixel itself; scale 2: half of it). KWin's fake input places the pointer there: KWin puts
+// the pointer on whole logical pixels (it moves a pointer sent to 518.5 to 519), so on a scale 2
+// output an odd physical pixel is reached as its logical pixel, whose left or top half it is.
+std::optional<Point> logical_pixel(const std::vector<WaylandOutputInfo>& outputs, Point pixel);
+
 } // namespace zentrivo::linux_desktop

@@ -1,4 +1,4 @@
-#include "platform/linux/wayland/wlr_virtual_pointer_mouse.h"
+#include "platform/linux/wayland/wayland_pointer_mouse.h"
 
 #include <cstdio>
 #include <linux/input-event-codes.h>
@@ -12,7 +12,7 @@ std::uint32_t evdev_button(MouseButton button) {
 
 } // namespace
 
-Status WlrVirtualPointerMouse::reported(Status status) noexcept {
+Status WaylandPointerMouse::reported(Status status) noexcept {
     if (status) {
         return status;
     }
@@ -29,23 +29,23 @@ Status WlrVirtualPointerMouse::reported(Status status) noexcept {
     return status;
 }
 
-Status WlrVirtualPointerMouse::move_to(Point pixel) noexcept {
+Status WaylandPointerMouse::move_to(Point pixel) noexcept {
     return reported(connection_.move_to(pixel));
 }
 
-Status WlrVirtualPointerMouse::move_by(std::int32_t dx, std::int32_t dy) noexcept {
+Status WaylandPointerMouse::move_by(std::int32_t dx, std::int32_t dy) noexcept {
     return reported(connection_.move_by(dx, dy));
 }
 
-Status WlrVirtualPointerMouse::press(MouseButton button) noexcept {
+Status WaylandPointerMouse::press(MouseButton button) noexcept {
     return reported(connection_.button(evdev_button(button), true));
 }
 
-Status WlrVirtualPointerMouse::release(MouseButton button) noexcept {
+Status WaylandPointerMouse::release(MouseButton button) noexcept {
     return reported(connection_.button(evdev_button(button), false));
 }
 
-Status WlrVirtualPointerMouse::turn_wheel(WheelAxis axis, std::int32_t amount) noexcept {
+Status WaylandPointerMouse::turn_wheel(WheelAxis axis, std::int32_t amount) noexcept {
     WheelClicks clicks;
     {
         std::lock_guard lock(wheel_mutex_);

@@ -11,15 +11,16 @@
 
 namespace zentrivo::linux_desktop {
 
-// Synthesised pointer input through the wlroots virtual pointer: a point of the program's
-// desktop goes to its output's own pointer as absolute motion in physical pixels; buttons, the
-// wheel and relative motion go through one pointer of the seat.
-class WlrVirtualPointerMouse final : public MouseInputSink {
+// Synthesised pointer input through the compositor connection's pointer: the wlroots virtual
+// pointer (a point of the program's desktop goes to its output's own pointer as absolute motion
+// in physical pixels) or KWin's fake input (the point's logical pixel); buttons, the wheel and
+// relative motion go through one pointer of the seat.
+class WaylandPointerMouse final : public MouseInputSink {
 public:
     // `on_refused` runs, on the calling thread, after every refused action: the program closes
     // the overlay then, which would otherwise wait for a point the pointer cannot reach.
-    explicit WlrVirtualPointerMouse(WaylandDesktopConnection& connection,
-                                    std::function<void()> on_refused = {})
+    explicit WaylandPointerMouse(WaylandDesktopConnection& connection,
+                                 std::function<void()> on_refused = {})
         : connection_(connection), on_refused_(std::move(on_refused)) {}
 
     Status move_to(Point pixel) noexcept override;

@@ -1,20 +1,20 @@
 #include <cstdlib>
 #include <gtest/gtest.h>
 
-#include "platform/linux/wayland/wlr_virtual_pointer_mouse.h"
+#include "platform/linux/wayland/wayland_pointer_mouse.h"
 
 namespace zentrivo::linux_desktop {
 namespace {
 
 // Without a compositor every action is refused with a text that says the pointer could not be
 // moved and why, and closes the overlay; none of them may hang or pretend to have worked.
-TEST(WlrVirtualPointerMouseTest, WithoutACompositorEveryActionIsRefusedAndSaysWhy) {
+TEST(WaylandPointerMouseTest, WithoutACompositorEveryActionIsRefusedAndSaysWhy) {
     const char* saved = std::getenv("WAYLAND_DISPLAY");
     const std::string previous = saved != nullptr ? saved : "";
     ::setenv("WAYLAND_DISPLAY", "/nonexistent/zentrivo-test-compositor", 1);
     WaylandDesktopConnection connection;
     int closings = 0;
-    WlrVirtualPointerMouse mouse(connection, [&closings] { ++closings; });
+    WaylandPointerMouse mouse(connection, [&closings] { ++closings; });
     const std::string refusal = std::string(WAYLAND_POINTER_REFUSED) +
                                 "cannot connect to the compositor: No such file or directory";
     const Status results[] = {mouse.move_to({10, 10}), mouse.move_by(3, 4),
