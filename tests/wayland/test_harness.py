@@ -8,7 +8,7 @@ import sys
 import tempfile
 import time
 
-from headless_sway import HeadlessSway
+from headless_sway import HeadlessSway, wait_until
 from wayland_clients import Witness
 from wayland_harness import Desktop, build_dir_from_arguments, run_file
 
@@ -89,12 +89,15 @@ def test_lone_left_shift_release_binding_fires_as_on_hardware(desktop):
 
 
 def test_grim_reads_each_witness_colour_at_physical_pixels(desktop):
+    sway = desktop.sway
+    # Each colour is read while its window is the newest on its output: sway may rearrange the
+    # first output's window when a second one opens there before it moves away.
+    wait_until(lambda: sway.pixel(960, 540) == (0x40, 0x60, 0x80), what="the first colour")
     second = Witness(desktop.sway, BUILD, output="HEADLESS-2", app_id="zentrivo-witness-2",
                      colour="c03020")
     try:
-        sway = desktop.sway
-        assert sway.pixel(960, 540) == (0x40, 0x60, 0x80)
-        assert sway.pixel(1920 + 640, 360) == (0xc0, 0x30, 0x20)
+        wait_until(lambda: sway.pixel(1920 + 640, 360) == (0xc0, 0x30, 0x20),
+                   what="the second colour")
         image = sway.capture("HEADLESS-2")
         assert (image.width, image.height) == (2560, 1440)
         assert image.pixel(2559, 1439) == (0xc0, 0x30, 0x20)
