@@ -1,29 +1,17 @@
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <string>
 
+#include "keyboard_layout_support.h"
 #include "platform/linux/wayland/gdk_keyboard_layout.h"
 #include "x_test_support.h"
 
 namespace zentrivo::linux_desktop {
 namespace {
 
+using testing::joined;
+using testing::set_layout;
 using testing::wait_for;
-
-std::string joined(const KeyLabels& labels) {
-    std::string text;
-    for (const std::string& label : labels) {
-        text += label;
-    }
-    return text;
-}
-
-void set_layout(const char* layout) {
-    const std::string command =
-        std::string("setxkbmap -rules evdev -model pc105 -layout ") + layout;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
 
 // On Wayland the labels come from GDK's keymap, whichever backend fills it: here GDK's X11 one,
 // which follows the server's keymap as GDK's Wayland one follows the compositor's.

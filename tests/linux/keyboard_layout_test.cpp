@@ -1,31 +1,19 @@
-#include <cstdlib>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
 #include <string>
 
 #include "platform/linux/x11_api.h"
 
+#include "keyboard_layout_support.h"
 #include "platform/linux/x11_keyboard_layout.h"
 #include "x_test_support.h"
 
 namespace zentrivo::linux_desktop {
 namespace {
 
+using testing::joined;
+using testing::set_layout;
 using testing::wait_for;
-
-std::string joined(const KeyLabels& labels) {
-    std::string text;
-    for (const std::string& label : labels) {
-        text += label;
-    }
-    return text;
-}
-
-void set_layout(const char* layout) {
-    const std::string command =
-        std::string("setxkbmap -rules evdev -model pc105 -layout ") + layout;
-    ASSERT_EQ(std::system(command.c_str()), 0) << command;
-}
 
 // The X server's layout changes under the program, as a panel's switcher changes it: the labels
 // follow the new keymap and the active group, from GDK's own connection.
