@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/linux/overlay_picture.h"
-#include "platform/linux/overlay_picture_state.h"
+#include "platform/linux/native_overlay/overlay_picture.h"
+#include "platform/linux/native_overlay/overlay_picture_state.h"
 
 namespace zentrivo::linux_desktop {
 namespace {

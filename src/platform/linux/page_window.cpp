@@ -3,7 +3,7 @@
 #include <cstdio>
 
 #include "platform/linux/bundle_scheme.h"
-#include "platform/linux/overlay_picture.h"
+#include "platform/linux/native_overlay/overlay_picture.h"
 #include "platform/linux/page_bridge.h"
 #include "platform/linux/wayland/gtk_layer_overlay.h"
 

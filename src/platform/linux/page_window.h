@@ -13,7 +13,7 @@
 #include "platform/common/page_event_gate.h"
 #include "platform/geometry.h"
 #include "platform/linux/glib_handles.h"
-#include "platform/linux/gtk_overlay_canvas.h"
+#include "platform/linux/native_overlay/gtk_overlay_canvas.h"
 #include "platform/linux/webkit_scripts_in_flight.h"
 #include "platform/window_definition.h"
 

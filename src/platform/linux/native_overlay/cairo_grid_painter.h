@@ -2,8 +2,8 @@
 
 #include <cairo.h>
 
-#include "platform/linux/cairo_label_images.h"
-#include "platform/linux/overlay_picture.h"
+#include "platform/linux/native_overlay/cairo_label_images.h"
+#include "platform/linux/native_overlay/overlay_picture.h"
 
 namespace zentrivo::linux_desktop {
 

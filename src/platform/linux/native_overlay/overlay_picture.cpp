@@ -1,4 +1,4 @@
-#include "platform/linux/overlay_picture.h"
+#include "platform/linux/native_overlay/overlay_picture.h"
 
 #include <cmath>
 #include <string_view>

@@ -1,4 +1,4 @@
-#include "platform/linux/overlay_picture_state.h"
+#include "platform/linux/native_overlay/overlay_picture_state.h"
 
 #include "core/page_contract.h"
 

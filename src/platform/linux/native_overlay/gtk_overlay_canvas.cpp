@@ -1,4 +1,4 @@
-#include "platform/linux/gtk_overlay_canvas.h"
+#include "platform/linux/native_overlay/gtk_overlay_canvas.h"
 
 #include "platform/linux/wayland/gtk_layer_overlay.h"
 

@@ -1,4 +1,4 @@
-#include "platform/linux/cairo_grid_painter.h"
+#include "platform/linux/native_overlay/cairo_grid_painter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -5,9 +5,9 @@
 #include <string>
 #include <tuple>
 
-#include "platform/linux/cairo_handles.h"
 #include "platform/linux/glib_handles.h"
-#include "platform/linux/overlay_picture.h"
+#include "platform/linux/native_overlay/cairo_handles.h"
+#include "platform/linux/native_overlay/overlay_picture.h"
 
 namespace zentrivo::linux_desktop {
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/linux/overlay_picture.h"
+#include "platform/linux/native_overlay/overlay_picture.h"
 
 namespace zentrivo::linux_desktop {
 

@@ -1,4 +1,4 @@
-#include "platform/linux/cairo_label_images.h"
+#include "platform/linux/native_overlay/cairo_label_images.h"
 
 #include <algorithm>
 #include <cmath>

@@ -4,12 +4,12 @@
 #include <optional>
 #include <string_view>
 
-#include "platform/linux/cairo_grid_painter.h"
-#include "platform/linux/cairo_handles.h"
-#include "platform/linux/cairo_label_images.h"
 #include "platform/linux/glib_handles.h"
-#include "platform/linux/overlay_picture.h"
-#include "platform/linux/overlay_picture_state.h"
+#include "platform/linux/native_overlay/cairo_grid_painter.h"
+#include "platform/linux/native_overlay/cairo_handles.h"
+#include "platform/linux/native_overlay/cairo_label_images.h"
+#include "platform/linux/native_overlay/overlay_picture.h"
+#include "platform/linux/native_overlay/overlay_picture_state.h"
 
 namespace zentrivo::linux_desktop {
 
