@@ -4,9 +4,9 @@
 #include <filesystem>
 #include <gio/gio.h>
 
-#include "platform/common/posix_files.h"
 #include "platform/linux/gdk_images.h"
 #include "platform/linux/wayland/gtk_layer_overlay.h"
+#include "platform/posix/posix_files.h"
 
 // Without a StatusNotifier host the indicator falls back to GTK's status icon, which is an X11
 // tray icon: on Wayland there is none, and making one only logs GTK criticals. This indicator

@@ -13,7 +13,7 @@
 #include <thread>
 #include <unistd.h>
 
-#include "platform/common/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 namespace zentrivo::linux_desktop {
 namespace {

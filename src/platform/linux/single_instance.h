@@ -5,8 +5,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/common/file_descriptor.h"
 #include "platform/linux/glib_handles.h"
+#include "platform/posix/file_descriptor.h"
 #include "platform/status.h"
 
 namespace zentrivo::linux_desktop {

@@ -6,8 +6,8 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "platform/common/posix_files.h"
 #include "platform/linux/xdg_file_system.h"
+#include "platform/posix/posix_files.h"
 
 namespace zentrivo::linux_desktop {
 namespace {

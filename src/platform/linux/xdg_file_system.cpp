@@ -5,7 +5,7 @@
 #include <pwd.h>
 #include <unistd.h>
 
-#include "platform/common/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 namespace zentrivo::linux_desktop {
 namespace {

@@ -10,9 +10,9 @@
 #include <thread>
 #include <vector>
 
-#include "platform/common/file_descriptor.h"
 #include "platform/keyboard_hook.h"
 #include "platform/linux/x11_handles.h"
+#include "platform/posix/file_descriptor.h"
 
 namespace zentrivo::linux_desktop {
 

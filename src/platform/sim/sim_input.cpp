@@ -1,6 +1,6 @@
 #include "platform/sim/sim_input.h"
 
-#include "platform/common/win32_hook_texts.h"
+#include "platform/win32_model/win32_hook_texts.h"
 
 #include <cmath>
 

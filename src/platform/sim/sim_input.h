@@ -7,10 +7,10 @@
 #include <string>
 #include <variant>
 
-#include "platform/common/send_input_events.h"
 #include "platform/keyboard_hook.h"
 #include "platform/mouse_input.h"
 #include "platform/sim/sim_world.h"
+#include "platform/win32_model/send_input_events.h"
 
 namespace zentrivo::sim {
 

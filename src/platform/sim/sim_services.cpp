@@ -4,8 +4,8 @@
 #include <png.h>
 #include <thread>
 
-#include "platform/common/posix_files.h"
 #include "platform/common/shortcut_text.h"
+#include "platform/posix/posix_files.h"
 
 namespace zentrivo::sim {
 

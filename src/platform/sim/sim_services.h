@@ -3,7 +3,6 @@
 #include <functional>
 
 #include "platform/clock.h"
-#include "platform/common/run_key_launcher.h"
 #include "platform/file_system.h"
 #include "platform/image.h"
 #include "platform/keyboard_layout.h"
@@ -12,6 +11,7 @@
 #include "platform/sim/sim_world.h"
 #include "platform/threads.h"
 #include "platform/tray_service.h"
+#include "platform/win32_model/run_key_launcher.h"
 
 namespace zentrivo::sim {
 

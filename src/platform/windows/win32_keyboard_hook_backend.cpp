@@ -1,7 +1,7 @@
 #include "platform/windows/win32_keyboard_hook_backend.h"
 
 #include "platform/common/key_places.h"
-#include "platform/common/win32_hook_texts.h"
+#include "platform/win32_model/win32_hook_texts.h"
 
 namespace zentrivo::windows {
 namespace {

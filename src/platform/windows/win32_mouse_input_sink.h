@@ -1,7 +1,7 @@
 #pragma once
 
-#include "platform/common/send_input_events.h"
 #include "platform/mouse_input.h"
+#include "platform/win32_model/send_input_events.h"
 
 namespace zentrivo::windows {
 

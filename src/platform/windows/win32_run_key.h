@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "platform/common/run_key_launcher.h"
+#include "platform/win32_model/run_key_launcher.h"
 #include "platform/windows/win32_unique_handle.h"
 
 namespace zentrivo::windows {

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/common/file_descriptor.h"
 #include "platform/keyboard_hook.h"
+#include "platform/posix/file_descriptor.h"
 
 namespace zentrivo::linux_desktop::testing {
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/common/run_key_launcher.h"
+#include "platform/win32_model/run_key_launcher.h"
 #include "unit/support/config_test_support.h"
 
 namespace zentrivo {

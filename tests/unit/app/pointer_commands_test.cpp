@@ -7,7 +7,7 @@
 #include "app/grid_preview.h"
 #include "app/overlay_cancel.h"
 #include "overlay/overlay_window.h"
-#include "platform/common/send_input_events.h"
+#include "platform/win32_model/send_input_events.h"
 #include "pointer/free_cursor.h"
 #include "pointer/mouse_actions.h"
 #include "unit/support/pointer_overlay_fixture.h"

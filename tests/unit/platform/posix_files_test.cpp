@@ -7,8 +7,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/common/posix_files.h"
 #include "platform/common/temporary_files.h"
+#include "platform/posix/posix_files.h"
 
 namespace zentrivo {
 namespace {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "platform/common/send_input_events.h"
+#include "platform/win32_model/send_input_events.h"
 
 namespace zentrivo {
 namespace {

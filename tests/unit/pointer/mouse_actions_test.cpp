@@ -5,7 +5,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "platform/common/send_input_events.h"
+#include "platform/win32_model/send_input_events.h"
 #include "pointer/mouse_actions.h"
 #include "unit/support/pointer_overlay_fixture.h"
 

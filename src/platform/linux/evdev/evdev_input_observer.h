@@ -10,8 +10,8 @@
 
 #include <poll.h>
 
-#include "platform/common/file_descriptor.h"
 #include "platform/keyboard_hook.h"
+#include "platform/posix/file_descriptor.h"
 
 namespace zentrivo::linux_desktop {
 

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <string>
 
-#include "platform/common/file_descriptor.h"
 #include "platform/keyboard_hook.h"
+#include "platform/posix/file_descriptor.h"
 
 namespace zentrivo::linux_desktop {
 

@@ -6,7 +6,7 @@
 #include <unistd.h>
 #include <wayland-client.h>
 
-#include "platform/common/file_descriptor.h"
+#include "platform/posix/file_descriptor.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 
 namespace zentrivo::linux_desktop {

@@ -1,4 +1,4 @@
-#include "platform/common/send_input_events.h"
+#include "platform/win32_model/send_input_events.h"
 
 #include <algorithm>
 

@@ -1,4 +1,4 @@
-#include "platform/common/run_key_launcher.h"
+#include "platform/win32_model/run_key_launcher.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "platform/common/posix_files.h"
+#include "platform/posix/posix_files.h"
 
 #include <atomic>
 #include <cerrno>
@@ -9,8 +9,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "platform/common/file_descriptor.h"
 #include "platform/common/temporary_files.h"
+#include "platform/posix/file_descriptor.h"
 
 namespace zentrivo::posix {
 namespace {
