@@ -59,12 +59,26 @@ def run_check(layers, changes, tree=CLEAN):
 
 # Edges the program's own layers.txt must refuse: the hook knows no settings (the shortcut is
 # registered from a record while settings are applied), and the overlay moves no pointer (the
-# actions around it are the program's wiring).
+# actions around it are the program's wiring). Each platform reaches only the shared code that
+# speaks to its own system: Windows no POSIX code, Linux no Windows model, and the portable
+# helpers and the core neither.
 REFUSED_BY_THE_PROGRAMS_LAYERS = [
     ("hook/activation_shortcut.h", "config/config.h",
      "hook may not include config/config.h (config is not below hook)"),
     ("overlay/overlay_window.cpp", "pointer/mouse_actions.h",
      "overlay may not include pointer/mouse_actions.h (pointer is not below overlay)"),
+    ("platform/windows/win32_file_system.cpp", "platform/posix/posix_files.h",
+     "platform/windows may not include platform/posix/posix_files.h "
+     "(platform/posix is not below platform/windows)"),
+    ("platform/linux/xtest_mouse.h", "platform/win32_model/send_input_events.h",
+     "platform/linux may not include platform/win32_model/send_input_events.h "
+     "(platform/win32_model is not below platform/linux)"),
+    ("platform/common/window_registry.cpp", "platform/posix/file_descriptor.h",
+     "platform may not include platform/posix/file_descriptor.h "
+     "(platform/posix is not below platform)"),
+    ("app/launch_at_sign_in.cpp", "platform/win32_model/run_key_launcher.h",
+     "app may not include platform/win32_model/run_key_launcher.h "
+     "(platform/win32_model is not below app)"),
 ]
 
 
