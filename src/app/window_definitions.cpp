@@ -33,6 +33,7 @@ WindowDefinition overlay_window_definition() {
     window.background = Rgba{0, 0, 0, 0};
     window.always_on_top = true;
     window.skip_taskbar = true;
+    window.paints_natively = true;
     return window;
 }
 

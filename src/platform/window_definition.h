@@ -30,6 +30,10 @@ struct WindowDefinition {
     bool skip_taskbar = false;
     bool resizable = true;
     bool shadow = true;
+    // The window paints its picture itself, where the platform has a painter for it (the Linux
+    // overlay's grid); its page then only decides what the picture is. A platform without one
+    // leaves the drawing to the page.
+    bool paints_natively = false;
 };
 
 } // namespace zentrivo

@@ -17,6 +17,7 @@ constexpr const char* probe_page =
     R"HTML(<!doctype html><meta charset="utf-8"><title>probe</title><script>
 const host = window.__ZENTRIVO_HOST__;
 const report = (name, value) => host.invoke("report", { name, value });
+report("paints", typeof host.showPicture);
 report("label", host.label);
 host.invoke("echo", { x: 1, text: "é" }).then((v) => report("echo", v));
 host.invoke("fail", {}).catch((e) => report("fail", e));
@@ -60,6 +61,7 @@ protected:
         overlay.transparent = true;
         overlay.always_on_top = true;
         overlay.skip_taskbar = true;
+        overlay.paints_natively = true;
         config.windows = {probe, overlay};
         const Status started = shell_->start(
             config,
@@ -108,6 +110,9 @@ TEST_F(WindowShellTest, PagesGetTheBridgeBeforeTheirFirstScript) {
     EXPECT_EQ(report("probe:open"), "null");
     ASSERT_TRUE(wait_for([] { return has_report("overlay:ready"); }, std::chrono::seconds(20)));
     EXPECT_EQ(report("overlay:label"), "overlay");
+    // Only the window whose definition declares that it paints natively takes pictures.
+    EXPECT_EQ(report("probe:paints"), "undefined");
+    EXPECT_EQ(report("overlay:paints"), "function");
 }
 
 TEST_F(WindowShellTest, EventsSentBeforeAPageIsReadyArriveInOrder) {

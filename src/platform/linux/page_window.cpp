@@ -17,12 +17,6 @@ bool is_overlay_kind(const WindowDefinition& definition) {
     return !definition.focusable && !definition.decorations && definition.always_on_top;
 }
 
-// The overlay's picture is painted by the window itself (GtkOverlayCanvas); its page draws
-// nothing and needs only a token view, which keeps its script and its display frames running.
-bool paints_natively(const WindowDefinition& definition) {
-    return is_overlay_kind(definition) && definition.transparent;
-}
-
 void reply_error(WebKitScriptMessageReply* reply, const std::string& text) {
     webkit_script_message_reply_return_error_message(reply, text.c_str());
 }
@@ -90,7 +84,9 @@ void PageWindow::build_window(const WindowDefinition& definition) {
         // An empty input shape set before the first show; set later it is overwritten.
         set_click_through(true);
     }
-    if (paints_natively(definition)) {
+    if (definition.paints_natively) {
+        // The window paints the picture (GtkOverlayCanvas); its page draws nothing and needs
+        // only a token view, which keeps its script and its display frames running.
         canvas_ = std::make_unique<GtkOverlayCanvas>(window);
     }
     g_signal_connect(window, "delete-event", G_CALLBACK(&PageWindow::on_delete), this);

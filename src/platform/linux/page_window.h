@@ -107,7 +107,8 @@ private:
     bool destroyed_ = false;
     bool focus_pending_ = false;
     bool click_through_ = false;
-    // The overlay's picture, painted by the window itself; null for every other window.
+    // The overlay's picture, painted by the window itself; null for a window whose definition
+    // does not declare that it paints natively.
     std::unique_ptr<GtkOverlayCanvas> canvas_;
     WebKitScriptsInFlight scripts_{[this] { events_.on_page_caught_up(label_); }};
     PageEventGate pending_events_{[this](const std::string& script) { run_script(script); }};
