@@ -16,7 +16,8 @@
 // - rgba(r, g, b, a): a colour, each channel from 0 to 255; "#rrggbbaa".
 // - shadow(dx, dy, blur, alpha): one black shadow; "dxpx dypx blurpx rgb(0 0 0 / alpha %)".
 // - outline(offset, alpha): four unblurred black shadows, offset by `offset` along each diagonal;
-//   the four shadows, (-1, -1), (1, -1), (-1, 1), (1, 1) times the offset.
+//   the four shadows, (-1, -1), (1, -1), (-1, 1), (1, 1) times the offset, and
+//   `--look-<name>-muted` with MUTED_STRENGTH of their alpha.
 
 #include <string_view>
 
