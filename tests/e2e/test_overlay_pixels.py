@@ -168,11 +168,50 @@ def test_a_second_monitor_of_another_size_shows_what_the_page_draws(scenario):
     assert_like_the_page(folder, compare(folder, cases, width, height))
 
 
+# A settings file edited by hand is loaded as it stands (the checks apply only to a save), so the
+# page draws with values its settings would refuse. The program draws them at the nearest value
+# the checks accept (a refused colour as its default) and keeps following the page. The program
+# starts on that file.
+HAND_EDITED = {"text_size": 100, "grid_opacity": 0.02, "grid_line_color": "white"}
+
+
+def pixel(path, x, y):
+    """The (red, green, blue) of one pixel of a screenshot."""
+    text = subprocess.run(["convert", path, "-crop", f"1x1+{x}+{y}", "-depth", "8", "txt:-"],
+                          check=True, capture_output=True, text=True).stdout
+    values = text.splitlines()[1].split("(", 1)[1].split(")", 1)[0].split(",")
+    return tuple(int(float(value)) for value in values[:3])
+
+
+def test_settings_edited_beyond_their_checks_still_show_the_grid(scenario):
+    display, app = scenario.display, scenario.app
+    folder = tempfile.mkdtemp(prefix="overlay-hand-edited-")
+    os.makedirs(os.path.dirname(app.config_file), exist_ok=True)
+    with open(app.config_file, "w") as file:
+        json.dump(HAND_EDITED, file)
+    app.start()
+    scenario.window.focus_and_raise()
+    display.move_pointer(1900, 1060)
+    app.open_overlay_with_left_shift()
+    level_1 = settled_screenshot(display, os.path.join(folder, "level-1.png"))
+    display.key("g")
+    level_2 = settled_screenshot(display, os.path.join(folder, "level-2.png"))
+    display.key("Escape")
+    # At the second level the chosen column G (the fifth of ten) draws its left line in full
+    # line colour: the default white, since "white" is no #RRGGBB colour.
+    left_of_g = (WIDTH * 4 // 10, HEIGHT // 2)
+    assert pixel(level_2, *left_of_g) == (255, 255, 255), (pixel(level_2, *left_of_g), folder)
+    assert pixel(level_1, *left_of_g) != (255, 255, 255), (pixel(level_1, *left_of_g), folder)
+    assert "overlay picture" not in app.output(), app.log_tail()
+
+
 if __name__ == "__main__":
     build = sys.argv[1]
     results = [run_file([test_every_level_shows_exactly_what_the_page_draws], build),
                run_file([test_a_second_monitor_of_another_size_shows_what_the_page_draws], build,
-                        size="3200x1080", monitors=MONITORS)]
+                        size="3200x1080", monitors=MONITORS),
+               run_file([test_settings_edited_beyond_their_checks_still_show_the_grid], build,
+                        start=False)]
     passed, failed = (sum(counts) for counts in zip(*results))
     print(f"{passed} passed, {failed} failed", flush=True)
     sys.exit(1 if failed else 0)

@@ -24,13 +24,13 @@ OverlayPicture parsed(const nlohmann::json& message) {
 TEST(OverlayPicture, ReadsWhatThePageShows) {
     const OverlayPicture picture = parsed(page_picture(3, ";", "/"));
     EXPECT_EQ(picture.level, 3);
-    EXPECT_EQ(picture.column, 9);
-    EXPECT_EQ(picture.row, 29);
+    EXPECT_EQ(picture.region, 9);
+    EXPECT_EQ(picture.target, 29);
     EXPECT_EQ(picture.columns[9], ";");
     EXPECT_EQ(picture.rows[29], "/");
     EXPECT_EQ(picture.text_color, (PictureColor{0, 1, 128 / 255.0}));
     EXPECT_FALSE(picture.free_cursor);
-    EXPECT_FALSE(parsed(page_picture(1, nullptr, nullptr)).column.has_value());
+    EXPECT_FALSE(parsed(page_picture(1, nullptr, nullptr)).region.has_value());
 }
 
 TEST(OverlayPicture, RefusesWhatItCannotDraw) {
@@ -51,13 +51,57 @@ TEST(OverlayPicture, RefusesWhatItCannotDraw) {
         {"a level without its chosen column", with("region", nullptr)},
         {"a chosen row before the third level", with("target", "A")},
         {"nine columns", with("columns", "ASDFGHJKL")},
-        {"a colour name", with("text_color", "white")},
-        {"a short colour", with("grid_line_color", "#fff")},
-        {"an opacity above 1", with("grid_opacity", 1.5)},
         {"no text size", with("text_size", nullptr)},
+        {"a text size of fourteen and a half", with("text_size", 14.5)},
+        {"a negative text size", with("text_size", -14)},
+        {"an opacity as text", with("grid_opacity", "0.5")},
+        {"a colour that is no text", with("text_color", 16777215)},
+        {"no line colour", with("grid_line_color", nullptr)},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(overlay_picture_from_json(c.message).ok()) << c.what;
+    }
+}
+
+// A settings file edited by hand is loaded as it stands, so the page can send settings its save
+// checks would refuse. The overlay draws them at the nearest value the checks accept, and a
+// colour they refuse in the setting's default colour, rather than going blank.
+TEST(OverlayPicture, DrawsSettingsOutsideTheirChecksAtTheNearestAcceptedValue) {
+    struct Case {
+        const char* key;
+        nlohmann::json sent;
+        double drawn_number;
+        PictureColor drawn_color;
+    };
+    const PictureColor white{1, 1, 1};
+    const Case cases[] = {
+        {"text_size", 100, 28, {}},
+        {"text_size", 0, 8, {}},
+        {"text_size", 4294967295u, 28, {}},
+        {"text_size", 8, 8, {}},
+        {"grid_opacity", 1.5, 1, {}},
+        {"grid_opacity", 0, 0.1, {}},
+        {"grid_opacity", -3, 0.1, {}},
+        {"grid_opacity", 0.1, 0.1, {}},
+        {"text_color", "white", 0, white},
+        {"grid_line_color", "#fff", 0, white},
+        {"text_color", "#00FF80", 0, {0, 1, 128 / 255.0}},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json message = page_picture(2, "G", nullptr);
+        message[c.key] = c.sent;
+        const OverlayPicture picture = parsed(message);
+        const std::string what = std::string(c.key) + " " + c.sent.dump();
+        if (std::string_view(c.key) == "text_size") {
+            EXPECT_EQ(picture.text_size, c.drawn_number) << what;
+        } else if (std::string_view(c.key) == "grid_opacity") {
+            EXPECT_DOUBLE_EQ(picture.grid_opacity, c.drawn_number) << what;
+        } else {
+            const PictureColor drawn = std::string_view(c.key) == "text_color"
+                                           ? picture.text_color
+                                           : picture.grid_line_color;
+            EXPECT_EQ(drawn, c.drawn_color) << what;
+        }
     }
 }
 
@@ -69,7 +113,7 @@ TEST(OverlayPictureState, FollowsThePageAndIsAtTheFirstLevelWhileHidden) {
     EXPECT_EQ(state.current()->level, 2);
     state.hidden();
     EXPECT_EQ(state.current()->level, 1);
-    EXPECT_FALSE(state.current()->column.has_value());
+    EXPECT_FALSE(state.current()->region.has_value());
 }
 
 TEST(OverlayPictureState, ShowsAnExpectedEventsOutcomeBeforeThePageAnswers) {
@@ -100,7 +144,7 @@ TEST(OverlayPictureState, AStaleLevelAfterAResetIsNotShown) {
     EXPECT_EQ(state.current()->level, 1);
     state.take_page_picture(parsed(page_picture(1, nullptr, nullptr)));
     state.take_page_picture(parsed(page_picture(2, "H", nullptr)));
-    EXPECT_EQ(state.current()->column, 5);
+    EXPECT_EQ(state.current()->region, 5);
     state.expect_event("config-updated");
     EXPECT_EQ(state.current()->level, 2) << "other events change nothing by themselves";
 }
@@ -112,8 +156,8 @@ TEST(OverlayPicture, DrawsTheLayoutsLabelsForThePlaceNamedKeys) {
     french["column_labels"] = "QSDFGHJKLM";
     french["row_labels"] = "AZERTYUIOPQSDFGHJKLMWXCVBN,;:!";
     const OverlayPicture picture = parsed(french);
-    EXPECT_EQ(picture.column, 4) << "the chosen keys are still matched by name";
-    EXPECT_EQ(picture.row, 10);
+    EXPECT_EQ(picture.region, 4) << "the chosen keys are still matched by name";
+    EXPECT_EQ(picture.target, 10);
     EXPECT_EQ(picture.column_labels[9], "M");
     EXPECT_EQ(picture.row_labels[29], "!");
     french["row_labels"] = "AZERTY";

@@ -5,8 +5,11 @@
 //   src/core/page_contract.h     the commands with their arguments and results, the events with
 //                                their payloads, the overlay key names, the mouse action names and
 //                                the Left Shift shortcut's name;
-//   src/overlay/grid_geometry.h  the grid alphabets.
-// Output: ui/src/generated/declarations.ts for the pages and declarations.json for the tests.
+//   src/overlay/grid_geometry.h  the grid alphabets and the grid's shape;
+//   src/core/overlay_picture_contract.h  the overlay picture a natively painting host is handed;
+//   src/core/overlay_look.h      the overlay's look: lengths, strengths, colours and shadows.
+// Output: ui/src/generated/declarations.ts for the pages, overlay-look.css (the look as CSS custom
+// properties, which the style sheets use) and declarations.json for the tests.
 //   node scripts/generate-declarations.mjs [output folder]   (default: ui/src/generated)
 import { mkdirSync, readFileSync, writeFileSync } from 'node:fs';
 import { resolve } from 'node:path';
@@ -40,7 +43,7 @@ function cppLiteral(text, where, constants = {}) {
 
 // The body of `#define NAME(PARAMETER) ...` with its continuation lines joined.
 function macroBody(header, name, file) {
-  const joined = header.replace(/\\\r?\n/g, ' ');
+  const joined = header.replace(/\\\r?\n/g, ' ').replace(/\/\*.*?\*\//g, ' ');
   const macro = new RegExp(`#define ${name}\\(\\w+\\)(.*)`).exec(joined);
   if (!macro) fail(`${file} has no ${name}`);
   return macro[1];
@@ -133,6 +136,65 @@ export function gridAlphabet(header, name) {
   return JSON.parse(match[1]);
 }
 
+// The overlay picture's members, with each bound read: a count of grid_geometry.h, a last level,
+// or the name of the member whose keys it refers to.
+const PICTURE_KINDS = ['keys', 'labels', 'level', 'chosen', 'flag', 'setting'];
+
+export function overlayPicture(header, grid, fields) {
+  const file = 'overlay_picture_contract.h';
+  const members = entries(
+    macroBody(header, 'ZENTRIVO_OVERLAY_PICTURE_MEMBERS', file),
+    'MEMBER',
+    '\\s*(\\w+)\\s*,\\s*(\\w+)\\s*,\\s*([\\w-]+)\\s*',
+    'ZENTRIVO_OVERLAY_PICTURE_MEMBERS',
+  ).map(([, name, kind, bound]) => ({ name, kind, bound }));
+  const seen = new Map();
+  for (const member of members) {
+    const where = `the picture member ${member.name}`;
+    if (!PICTURE_KINDS.includes(member.kind)) fail(`${where} has the kind ${member.kind}, which this script does not know`);
+    if (member.kind === 'keys') member.bound = gridCount(grid, member.bound);
+    else if (member.kind === 'level') member.bound = Number(member.bound);
+    else if (member.kind === 'labels' || member.kind === 'chosen') {
+      if (seen.get(member.bound)?.kind !== 'keys') fail(`${where} refers to ${member.bound}, which is no keys member before it`);
+    } else if (member.bound !== '-') fail(`${where} takes no bound`);
+    else member.bound = null;
+    if (member.kind === 'setting' && !fields.some((field) => field.name === member.name)) {
+      fail(`${where} is no settings field`);
+    }
+    seen.set(member.name, member);
+  }
+  return members;
+}
+
+function gridCount(header, name) {
+  const match = new RegExp(`\\b${name}\\s*=\\s*(\\d+)\\s*;`).exec(header);
+  if (!match) fail(`grid_geometry.h has no count ${name}`);
+  return Number(match[1]);
+}
+
+// The look tokens, each with its kind and its arguments (numbers, or one text).
+const LOOK_ARITY = { pixels: 1, fraction: 1, weight: 1, families: 1, viewport_clamp: 3, rgba: 4, shadow: 4, outline: 2 };
+
+export function overlayLook(header) {
+  const tokens = entries(
+    macroBody(header, 'ZENTRIVO_OVERLAY_LOOK', 'overlay_look.h'),
+    'TOKEN',
+    `\\s*([A-Z_][A-Z0-9_]*)\\s*,\\s*(\\w+)\\(((?:${TEXT}|[^()"])*)\\)\\s*`,
+    'ZENTRIVO_OVERLAY_LOOK',
+  ).map(([, name, kind, args]) => {
+    const where = `the look token ${name}`;
+    if (!(kind in LOOK_ARITY)) fail(`${where} has the kind ${kind}, which this script does not know`);
+    const values = args.split(',').map((arg) => arg.trim());
+    const parsed = kind === 'families' ? [JSON.parse(args.trim())] : values.map((value) => cppLiteral(value, where));
+    if (parsed.length !== LOOK_ARITY[kind] || (kind !== 'families' && parsed.some((value) => typeof value !== 'number'))) {
+      fail(`${where} needs ${LOOK_ARITY[kind]} arguments of its kind`);
+    }
+    return { name, kind, args: parsed };
+  });
+  if (tokens.length === 0) fail('overlay_look.h declares no look token');
+  return tokens;
+}
+
 // The name under which the bridge script defines the host bridge on the page's window.
 export function hostBridgeGlobal(script) {
   const match = /const HOST_BRIDGE_GLOBAL = '(\w+)';/.exec(script);
@@ -143,9 +205,13 @@ export function hostBridgeGlobal(script) {
 export function declarations() {
   const grid = read('src/overlay/grid_geometry.h');
   const contract = pageContract(read('src/core/page_contract.h'));
+  const fields = settingsFields(read('src/config/config_fields.h'), { LEFT_SHIFT_SHORTCUT: contract.leftShiftShortcut });
   return {
-    fields: settingsFields(read('src/config/config_fields.h'), { LEFT_SHIFT_SHORTCUT: contract.leftShiftShortcut }),
+    fields,
     contract,
+    picture: overlayPicture(read('src/core/overlay_picture_contract.h'), grid, fields),
+    look: overlayLook(read('src/core/overlay_look.h')),
+    shape: Object.fromEntries(SHAPE_COUNTS.map((name) => [name, gridCount(grid, name)])),
     regionKeys: gridAlphabet(grid, 'REGION_KEYS'),
     targetKeys: gridAlphabet(grid, 'TARGET_KEYS'),
     hostGlobal: hostBridgeGlobal(read('src/platform/common/bridge_script.js')),
@@ -182,7 +248,55 @@ ${callers}
 }`;
 }
 
-function typescript({ fields, contract, regionKeys, targetKeys, hostGlobal }) {
+// The page's type of each kind of picture member.
+function pictureMemberType(member) {
+  switch (member.kind) {
+    case 'keys':
+      return 'string';
+    case 'labels':
+      return 'string';
+    case 'level':
+      return Array.from({ length: member.bound }, (_, index) => index + 1).join(' | ');
+    case 'chosen':
+      return 'string | null';
+    case 'flag':
+      return 'boolean';
+    default:
+      return `Config[${JSON.stringify(member.name)}]`;
+  }
+}
+
+function pictureType(picture) {
+  const docs = {
+    keys: (m) => `the ${m.bound} keys, in alphabet order, one character each`,
+    labels: (m) => `what the user's layout prints on ${m.bound}, one character a key; sent once the host told any`,
+    level: (m) => `the level, 1 to ${m.bound}`,
+    chosen: (m) => `the chosen key of ${m.bound}, or null`,
+    flag: () => 'true or false',
+    setting: (m) => `the setting ${m.name} the grid is drawn with`,
+  };
+  const members = picture
+    .map((m) => `  /** ${docs[m.kind](m)} */\n  ${m.name}${m.kind === 'labels' ? '?' : ''}: ${pictureMemberType(m)};`)
+    .join('\n');
+  return `/** What the overlay hands a host that paints the grid itself. */
+export interface OverlayPicture {
+${members}
+}`;
+}
+
+// The look's plain numbers, for the page's own arithmetic.
+function lookNumbers(look) {
+  const rows = look
+    .filter((token) => ['pixels', 'fraction', 'weight'].includes(token.kind))
+    .map((token) => `  ${token.name}: ${token.args[0]},`)
+    .join('\n');
+  return `/** The overlay's look, its plain numbers (the style sheets take all of it from overlay-look.css). */
+export const OVERLAY_LOOK = Object.freeze({
+${rows}
+});`;
+}
+
+function typescript({ fields, contract, regionKeys, targetKeys, hostGlobal, picture, look }) {
   const members = fields.map((f) => `  ${f.name}: ${f.type};`).join('\n');
   const defaults = fields.map((f) => `  ${f.name}: ${JSON.stringify(f.value)},`).join('\n');
   const limits = fields
@@ -192,7 +306,8 @@ function typescript({ fields, contract, regionKeys, targetKeys, hostGlobal }) {
   const keyMembers = contract.overlayKeyMembers.map((m) => `  ${m.name}: ${m.type};`).join('\n');
   const events = contract.events.map((e) => `  ${JSON.stringify(e.name)}: ${PAYLOAD_TYPES[e.payload]};`).join('\n');
   return `// Generated by ui/scripts/generate-declarations.mjs from src/config/config_fields.h,
-// src/core/page_contract.h, src/overlay/grid_geometry.h and src/platform/common/bridge_script.js.
+// src/core/page_contract.h, src/core/overlay_picture_contract.h, src/core/overlay_look.h,
+// src/overlay/grid_geometry.h and src/platform/common/bridge_script.js.
 // Edit those, not this file.
 
 /** The name of the window property under which the host defines its bridge. */
@@ -247,10 +362,67 @@ ${events}
 }
 
 export type EventName = keyof EventPayloads;
+
+${pictureType(picture)}
+
+${lookNumbers(look)}
 `;
 }
 
-function json({ fields, contract, regionKeys, targetKeys }) {
+// A number as CSS writes it, without the float's noise (0.9 * 0.16 * 100 is 14.4).
+const cssNumber = (value) => String(Number(value.toFixed(6)));
+const cssLength = (value) => (value === 0 ? '0' : `${cssNumber(value)}px`);
+const blackShadow = (dx, dy, blur, alpha) =>
+  `${cssLength(dx)} ${cssLength(dy)} ${cssLength(blur)} rgb(0 0 0 / ${cssNumber(alpha * 100)}%)`;
+const hexByte = (value) => value.toString(16).padStart(2, '0');
+
+// The CSS custom properties of one look token: its name in lower case with hyphens after
+// \`--look-\`.
+function lookProperties(token, look) {
+  const name = `--look-${token.name.toLowerCase().replaceAll('_', '-')}`;
+  const [a, b, c, d] = token.args;
+  switch (token.kind) {
+    case 'pixels':
+      return [[name, cssLength(a)]];
+    case 'fraction':
+      return [[name, cssNumber(a)], [`${name}-percent`, `${cssNumber(a * 100)}%`]];
+    case 'weight':
+      return [[name, String(a)]];
+    case 'families':
+      return [[name, a.split(',').map((family) => family.trim()).join(', ')]];
+    case 'viewport_clamp':
+      return [[name, `clamp(${cssLength(a)}, ${cssNumber(b)}vw, ${cssLength(c)})`]];
+    case 'rgba':
+      return [[name, `#${[a, b, c, d].map(hexByte).join('')}`]];
+    case 'shadow':
+      return [[name, blackShadow(a, b, c, d)]];
+    case 'outline': {
+      const muted = look.find((t) => t.name === 'MUTED_STRENGTH') ?? fail('an outline needs the look token MUTED_STRENGTH');
+      const four = (alpha) => [[-a, -a], [a, -a], [-a, a], [a, a]].map(([dx, dy]) => blackShadow(dx, dy, 0, alpha)).join(', ');
+      return [[name, four(b)], [`${name}-muted`, four(b * muted.args[0])]];
+    }
+    default:
+      return fail(`the look token ${token.name} has no CSS form here`);
+  }
+}
+
+// The grid's shape as grid_geometry.h declares it: `--shape-` and the count's name.
+const SHAPE_COUNTS = ['GRID_COLUMNS', 'GRID_ROWS', 'SUB_COLUMNS', 'SUB_ROWS'];
+
+function css({ look, shape }) {
+  const properties = [
+    ...Object.entries(shape).map(([name, count]) => [`--shape-${name.toLowerCase().replaceAll('_', '-')}`, String(count)]),
+    ...look.flatMap((token) => lookProperties(token, look)),
+  ].map(([name, value]) => `  ${name}: ${value};`);
+  return `/* Generated by ui/scripts/generate-declarations.mjs from src/core/overlay_look.h and
+   src/overlay/grid_geometry.h. Edit those, not this file. */
+:root {
+${properties.join('\n')}
+}
+`;
+}
+
+function json({ fields, contract, regionKeys, targetKeys, picture, look, shape }) {
   const config = Object.fromEntries(fields.map((f) => [f.name, f.value]));
   const limits = Object.fromEntries(fields.filter((f) => f.limits).map((f) => [f.name, f.limits]));
   const commands = contract.commands.map(({ name, result, callers, arguments: args }) => ({
@@ -271,6 +443,9 @@ function json({ fields, contract, regionKeys, targetKeys }) {
     overlay_keys: contract.overlayKeys,
     mouse_actions: contract.mouseActions,
     left_shift_shortcut: contract.leftShiftShortcut,
+    overlay_picture: picture,
+    overlay_look: look,
+    grid_shape: shape,
   };
   return `${JSON.stringify(facts, null, 2)}\n`;
 }
@@ -291,5 +466,6 @@ if (import.meta.url === new URL(`file://${resolve(process.argv[1])}`).href) {
   const facts = declarations();
   mkdirSync(folder, { recursive: true });
   writeIfChanged(resolve(folder, 'declarations.ts'), typescript(facts));
+  writeIfChanged(resolve(folder, 'overlay-look.css'), css(facts));
   writeIfChanged(resolve(folder, 'declarations.json'), json(facts));
 }

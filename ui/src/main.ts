@@ -1,3 +1,4 @@
+import './generated/overlay-look.css';
 import './styles/shared.css';
 import './styles/overlay.css';
 import './styles/settings.css';

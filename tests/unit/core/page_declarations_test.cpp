@@ -15,6 +15,8 @@
 #include "config/config_reader.h"
 #include "config/config_validation.h"
 #include "config/config_writer.h"
+#include "core/overlay_look.h"
+#include "core/overlay_picture_contract.h"
 #include "core/page_contract.h"
 #include "hook/overlay_key_payload.h"
 #include "overlay/grid_geometry.h"
@@ -143,6 +145,86 @@ TEST(PageDeclarations, MouseActionNamesAreTheActionsTheHostKnows) {
     ASSERT_EQ(names.size(), 6u);
     for (const std::string& name : names) {
         EXPECT_TRUE(parse_mouse_action(name)) << name;
+    }
+}
+
+// The picture's members as the compiler reads them, each bound resolved as the generator resolves
+// it: a count of grid_geometry.h, the last level, or the member the keys are taken from.
+#define ZENTRIVO_PICTURE_BOUND_keys(bound) Json(bound)
+#define ZENTRIVO_PICTURE_BOUND_labels(bound) Json(#bound)
+#define ZENTRIVO_PICTURE_BOUND_level(bound) Json(bound)
+#define ZENTRIVO_PICTURE_BOUND_chosen(bound) Json(#bound)
+#define ZENTRIVO_PICTURE_BOUND_flag(bound) Json(nullptr)
+#define ZENTRIVO_PICTURE_BOUND_setting(bound) Json(nullptr)
+
+TEST(PageDeclarations, ThePictureIsTheOneTheLinuxProgramReads) {
+    Json members = Json::array();
+#define ZENTRIVO_PICTURE_FACT(name, kind, bound)                                                   \
+    members.push_back(                                                                             \
+        Json{{"name", #name}, {"kind", #kind}, {"bound", ZENTRIVO_PICTURE_BOUND_##kind(bound)}});
+    ZENTRIVO_OVERLAY_PICTURE_MEMBERS(ZENTRIVO_PICTURE_FACT)
+#undef ZENTRIVO_PICTURE_FACT
+    EXPECT_EQ(generated().at("overlay_picture"), members);
+    EXPECT_EQ(generated().at("grid_shape"), (Json{{"GRID_COLUMNS", GRID_COLUMNS},
+                                                  {"GRID_ROWS", GRID_ROWS},
+                                                  {"SUB_COLUMNS", SUB_COLUMNS},
+                                                  {"SUB_ROWS", SUB_ROWS}}));
+}
+
+// The arguments of each kind of look token, as the generator lists them.
+Json look_arguments(double value) {
+    return Json::array({value});
+}
+Json look_arguments(int value) {
+    return Json::array({value});
+}
+Json look_arguments(std::string_view text) {
+    return Json::array({std::string(text)});
+}
+Json look_arguments(overlay_look::ViewportClamp clamp) {
+    return Json::array({clamp.minimum, clamp.viewport_percent, clamp.maximum});
+}
+Json look_arguments(overlay_look::Rgba color) {
+    return Json::array({color.red, color.green, color.blue, color.alpha});
+}
+Json look_arguments(overlay_look::Shadow shadow) {
+    return Json::array({shadow.dx, shadow.dy, shadow.blur_radius, shadow.alpha});
+}
+Json look_arguments(overlay_look::Outline outline) {
+    return Json::array({outline.offset, outline.alpha});
+}
+
+// The kind of a token, from its declaration's text: "fraction(0.82)" is a fraction.
+std::string look_kind(std::string_view declared) {
+    return std::string(declared.substr(0, declared.find('(')));
+}
+
+// The style sheets' look is the painter's: the generator read every token's value as the
+// compiler does (numbers compared as numbers, so 0x94 is 148 on both sides).
+TEST(PageDeclarations, TheLookIsTheOneThePainterDrawsWith) {
+    Json tokens = Json::array();
+#define ZENTRIVO_LOOK_FACT(name, value)                                                            \
+    tokens.push_back(Json{{"name", #name},                                                         \
+                          {"kind", look_kind(#value)},                                             \
+                          {"args", look_arguments(overlay_look::name)}});
+    ZENTRIVO_OVERLAY_LOOK(ZENTRIVO_LOOK_FACT)
+#undef ZENTRIVO_LOOK_FACT
+    const Json& read = generated().at("overlay_look");
+    ASSERT_EQ(read.size(), tokens.size());
+    for (std::size_t index = 0; index < tokens.size(); ++index) {
+        SCOPED_TRACE(tokens[index].at("name").get<std::string>());
+        EXPECT_EQ(read[index].at("name"), tokens[index].at("name"));
+        EXPECT_EQ(read[index].at("kind"), tokens[index].at("kind"));
+        const Json& args = read[index].at("args");
+        const Json& compiled = tokens[index].at("args");
+        ASSERT_EQ(args.size(), compiled.size());
+        for (std::size_t at = 0; at < args.size(); ++at) {
+            if (compiled[at].is_string()) {
+                EXPECT_EQ(args[at], compiled[at]);
+            } else {
+                EXPECT_EQ(args[at].get<double>(), compiled[at].get<double>());
+            }
+        }
     }
 }
 

@@ -1,5 +1,5 @@
 import type { Config } from '../config';
-import { DEFAULT_CONFIG } from '../generated/declarations';
+import { DEFAULT_CONFIG, OVERLAY_LOOK } from '../generated/declarations';
 
 export type DisplaySettings = Pick<
   Config,
@@ -40,7 +40,7 @@ function percent(fraction: number): string {
  */
 export function writeStyleProperties(root: HTMLElement, settings: DisplaySettings): void {
   root.style.setProperty('--grid-alpha', percent(settings.grid_opacity));
-  root.style.setProperty('--grid-alpha-soft', percent(settings.grid_opacity * 0.82));
+  root.style.setProperty('--grid-alpha-soft', percent(settings.grid_opacity * OVERLAY_LOOK.SOFT_LINE_STRENGTH));
   root.style.setProperty('--grid-color', String(settings.grid_line_color));
   root.style.setProperty('--grid-text', String(settings.text_color));
   root.style.setProperty('--grid-text-size', `${settings.text_size}px`);

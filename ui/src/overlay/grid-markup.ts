@@ -1,8 +1,9 @@
 import { escapeHtml } from '../escape';
-import type { KeyLabels } from '../generated/declarations';
+import type { KeyLabels, OverlayPicture } from '../generated/declarations';
 import { REGION_KEYS, TARGET_KEYS, keyLabel } from '../keys';
 
-export type Level = 1 | 2 | 3;
+/** The selection's levels, as the overlay picture declares them. */
+export type Level = OverlayPicture['level'];
 
 export interface Selection {
   level: Level;

@@ -1,7 +1,9 @@
-import type { KeyLabels } from '../generated/declarations';
+import type { KeyLabels, OverlayPicture } from '../generated/declarations';
 import { REGION_KEYS, TARGET_KEYS, regionLabels, targetLabelRows } from '../keys';
 import type { DisplaySettings } from './display-settings';
 import type { Selection } from './grid-markup';
+
+export type { OverlayPicture };
 
 /**
  * What the overlay shows, for a host that paints the grid itself: the level with the chosen
@@ -9,22 +11,6 @@ import type { Selection } from './grid-markup';
  * The page stays the only keeper of this state; the host only draws it. The alphabets travel
  * with it, so the labels the host draws come from the same declaration as the page's own.
  */
-export interface OverlayPicture {
-  columns: string;
-  rows: string;
-  /** What the user's layout prints on the column and row keys; sent once the host told any. */
-  column_labels?: string;
-  row_labels?: string;
-  level: Selection['level'];
-  region: string | null;
-  target: string | null;
-  free_cursor: boolean;
-  grid_opacity: number;
-  grid_line_color: string;
-  text_color: string;
-  text_size: number;
-}
-
 export function overlayPicture(
   selection: Selection,
   freeCursor: boolean,

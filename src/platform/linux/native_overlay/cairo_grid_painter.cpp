@@ -1,21 +1,18 @@
 #include "platform/linux/native_overlay/cairo_grid_painter.h"
 
-#include <algorithm>
 #include <cmath>
+
+#include "core/overlay_look.h"
+#include "overlay/grid_geometry.h"
 
 namespace zentrivo::linux_desktop {
 namespace {
 
-// The mini grid: 10 columns by 3 rows of the row labels, on #373a3a at 58 % (alpha 94 hex).
-constexpr int MINI_COLUMNS = 10;
-constexpr int MINI_ROWS = 3;
-constexpr double MINI_BACKGROUND[] = {0x37 / 255.0, 0x3a / 255.0, 0x3a / 255.0, 0x94 / 255.0};
-constexpr double MINI_RIGHT_ALPHA = 0.78;
-constexpr double MINI_BOTTOM_ALPHA = 0.72;
-// Muted cells keep 16 % of their strength; the bottom borders are drawn at 82 % of the grid's
-// opacity.
-constexpr double MUTED = 0.16;
-constexpr double SOFT = 0.82;
+using namespace overlay_look;
+
+// The mini grid: the precision cell's sub-cells, read like the keys themselves.
+constexpr int MINI_COLUMNS = static_cast<int>(SUB_COLUMNS);
+constexpr int MINI_ROWS = static_cast<int>(SUB_ROWS);
 
 struct Box {
     double left;
@@ -24,10 +21,6 @@ struct Box {
     double bottom;
 };
 
-double clamp_length(double low, double wanted, double high) {
-    return std::clamp(wanted, low, high);
-}
-
 // Snaps a length to the device pixel grid, so every label image is copied pixel for pixel.
 double snapped(double value, int scale) {
     return std::round(value * scale) / scale;
@@ -35,6 +28,11 @@ double snapped(double value, int scale) {
 
 void set_color(cairo_t* cr, PictureColor color, double alpha) {
     cairo_set_source_rgba(cr, color.red, color.green, color.blue, alpha);
+}
+
+void set_color(cairo_t* cr, Rgba color) {
+    cairo_set_source_rgba(cr, color.red / 255.0, color.green / 255.0, color.blue / 255.0,
+                          color.alpha / 255.0);
 }
 
 void fill_rectangle(cairo_t* cr, double x, double y, double width, double height) {
@@ -69,7 +67,7 @@ public:
             return;
         }
         if (picture_.level == 3) {
-            paint_precision_cell(*picture_.column, *picture_.row);
+            paint_precision_cell(*picture_.region, *picture_.target);
             return;
         }
         paint_borders();
@@ -87,17 +85,16 @@ private:
                 static_cast<double>(track_edge(column + 1, PICTURE_COLUMNS, area_.width)),
                 static_cast<double>(track_edge(row + 1, PICTURE_ROWS, area_.height))};
     }
-    bool selected(int column) const { return picture_.level == 2 && picture_.column == column; }
-    bool muted(int column) const { return picture_.level == 2 && picture_.column != column; }
-    double vw() const { return area_.width / 100.0; }
+    bool selected(int column) const { return picture_.level == 2 && picture_.region == column; }
+    bool muted(int column) const { return picture_.level == 2 && picture_.region != column; }
 
     // Borders of one strength are filled as one path, so no pixel is blended twice.
     void paint_borders() {
         const double strong = picture_.grid_opacity;
-        const double soft = picture_.grid_opacity * SOFT;
+        const double soft = picture_.grid_opacity * SOFT_LINE_STRENGTH;
         const PictureColor line = picture_.grid_line_color;
         for (const bool is_muted : {false, true}) {
-            const double factor = is_muted ? MUTED : 1;
+            const double factor = is_muted ? MUTED_STRENGTH : 1;
             for (const bool right : {true, false}) {
                 for (int row = 0; row < PICTURE_ROWS; ++row) {
                     for (int column = 0; column < PICTURE_COLUMNS; ++column) {
@@ -106,10 +103,11 @@ private:
                         }
                         const Box box = cell(column, row);
                         if (right) {
-                            fill_rectangle(cr_, box.right - 1, box.top, 1,
-                                           box.bottom - box.top - 1);
+                            fill_rectangle(cr_, box.right - LINE_WIDTH, box.top, LINE_WIDTH,
+                                           box.bottom - box.top - LINE_WIDTH);
                         } else {
-                            fill_rectangle(cr_, box.left, box.bottom - 1, box.right - box.left, 1);
+                            fill_rectangle(cr_, box.left, box.bottom - LINE_WIDTH,
+                                           box.right - box.left, LINE_WIDTH);
                         }
                     }
                 }
@@ -118,21 +116,22 @@ private:
             }
         }
         if (picture_.level == 2) {
-            paint_selected_column_borders(*picture_.column, line, soft);
+            paint_selected_column_borders(*picture_.region, line, soft);
         }
     }
 
     void paint_selected_column_borders(int column, PictureColor line, double soft) {
         for (int row = 0; row < PICTURE_ROWS; ++row) {
             const Box box = cell(column, row);
-            fill_rectangle(cr_, box.left + 1, box.bottom - 1, box.right - box.left - 2, 1);
+            fill_rectangle(cr_, box.left + LINE_WIDTH, box.bottom - LINE_WIDTH,
+                           box.right - box.left - 2 * LINE_WIDTH, LINE_WIDTH);
         }
         set_color(cr_, line, soft);
         cairo_fill(cr_);
         const Box top = cell(column, 0);
         const Box bottom = cell(column, PICTURE_ROWS - 1);
-        fill_rectangle(cr_, top.left, top.top, 1, bottom.bottom - top.top);
-        fill_rectangle(cr_, top.right - 1, top.top, 1, bottom.bottom - top.top);
+        fill_rectangle(cr_, top.left, top.top, LINE_WIDTH, bottom.bottom - top.top);
+        fill_rectangle(cr_, top.right - LINE_WIDTH, top.top, LINE_WIDTH, bottom.bottom - top.top);
         set_color(cr_, line, 1);
         cairo_fill(cr_);
     }
@@ -140,14 +139,14 @@ private:
     void paint_cell_labels(int column, int row) {
         Box box = cell(column, row);
         // The labels are centred in the box inside the cell's borders.
-        box.right -= 1;
-        box.bottom -= 1;
+        box.right -= LINE_WIDTH;
+        box.bottom -= LINE_WIDTH;
         if (selected(column)) {
-            box.left += 1;
+            box.left += LINE_WIDTH;
         }
         const double size = picture_.text_size;
         const double gap =
-            picture_.level == 1 ? clamp_length(28, 3 * vw(), 52) : clamp_length(3, 0.7 * vw(), 12);
+            (picture_.level == 1 ? FIRST_LEVEL_LABEL_GAP : LABEL_GAP).at(area_.width);
         const LabelStyle style = muted(column) ? LabelStyle::muted_cell : LabelStyle::cell;
         const LabelImage& region = labels_.image(style, picture_.column_labels[column], size,
                                                  picture_.text_color, area_.scale, target_);
@@ -165,17 +164,20 @@ private:
         const PictureColor line = picture_.grid_line_color;
         const double width = box.right - box.left;
         const double height = box.bottom - box.top;
-        fill_rectangle(cr_, box.left, box.top, width, 1);
-        fill_rectangle(cr_, box.left, box.bottom - 1, width, 1);
-        fill_rectangle(cr_, box.left, box.top + 1, 1, height - 2);
-        fill_rectangle(cr_, box.right - 1, box.top + 1, 1, height - 2);
+        fill_rectangle(cr_, box.left, box.top, width, LINE_WIDTH);
+        fill_rectangle(cr_, box.left, box.bottom - LINE_WIDTH, width, LINE_WIDTH);
+        fill_rectangle(cr_, box.left, box.top + LINE_WIDTH, LINE_WIDTH, height - 2 * LINE_WIDTH);
+        fill_rectangle(cr_, box.right - LINE_WIDTH, box.top + LINE_WIDTH, LINE_WIDTH,
+                       height - 2 * LINE_WIDTH);
         set_color(cr_, line, 1);
         cairo_fill(cr_);
-        const Box inner{box.left + 1, box.top + 1, box.right - 1, box.bottom - 1};
+        const Box inner{box.left + LINE_WIDTH, box.top + LINE_WIDTH, box.right - LINE_WIDTH,
+                        box.bottom - LINE_WIDTH};
         cairo_rectangle(cr_, inner.left, inner.top, inner.right - inner.left,
                         inner.bottom - inner.top);
-        cairo_set_source_rgba(cr_, MINI_BACKGROUND[0], MINI_BACKGROUND[1], MINI_BACKGROUND[2],
-                              MINI_BACKGROUND[3]);
+        // The mini grid's backdrop blur has nothing to blur: behind the precision cell the
+        // overlay is empty.
+        set_color(cr_, MINI_BACKGROUND);
         cairo_fill(cr_);
         paint_mini_grid(inner);
     }
@@ -196,22 +198,24 @@ private:
                 for (int column = 0; column < MINI_COLUMNS; ++column) {
                     const Box box = mini_cell(inner, column, row);
                     if (right) {
-                        fill_rectangle(cr_, box.right - 1, box.top, 1, box.bottom - box.top - 1);
+                        fill_rectangle(cr_, box.right - LINE_WIDTH, box.top, LINE_WIDTH,
+                                       box.bottom - box.top - LINE_WIDTH);
                     } else {
-                        fill_rectangle(cr_, box.left, box.bottom - 1, box.right - box.left, 1);
+                        fill_rectangle(cr_, box.left, box.bottom - LINE_WIDTH, box.right - box.left,
+                                       LINE_WIDTH);
                     }
                 }
             }
-            set_color(cr_, line, right ? MINI_RIGHT_ALPHA : MINI_BOTTOM_ALPHA);
+            set_color(cr_, line, right ? MINI_RIGHT_LINE_STRENGTH : MINI_BOTTOM_LINE_STRENGTH);
             cairo_fill(cr_);
         }
-        const double size = clamp_length(6, 0.55 * vw(), 11);
+        const double size = MINI_LABEL_SIZE.at(area_.width);
         const LineMetrics metrics = labels_.line_metrics(size);
         for (int row = 0; row < MINI_ROWS; ++row) {
             for (int column = 0; column < MINI_COLUMNS; ++column) {
                 Box box = mini_cell(inner, column, row);
-                box.right -= 1;
-                box.bottom -= 1;
+                box.right -= LINE_WIDTH;
+                box.bottom -= LINE_WIDTH;
                 const LabelImage& label = labels_.image(
                     LabelStyle::mini_cell, picture_.row_labels[row * MINI_COLUMNS + column], size,
                     picture_.text_color, area_.scale, target_);

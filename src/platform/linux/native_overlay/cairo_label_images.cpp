@@ -5,36 +5,46 @@
 #include <pango/pangocairo.h>
 #include <vector>
 
+#include "core/overlay_look.h"
+
 namespace zentrivo::linux_desktop {
 namespace {
 
-// The pages' face: the same list, resolved by fontconfig as the web engines resolve it.
-constexpr const char* LABEL_FAMILIES = "Aptos,Segoe UI,sans-serif";
+using overlay_look::Shadow;
 
-// The shadows of each style, as the overlay's style sheet declares them: an offset, a blur
-// radius (a browser blurs with a Gaussian of half the radius as its deviation) and a strength.
-struct Shadow {
-    double dx;
-    double dy;
-    double blur_radius;
-    double alpha;
-};
-
+// The shadows of each style, as the overlay's style sheet declares them: the first painted
+// lowest, the reverse of the order a style sheet lists them in.
 struct StyleLook {
-    std::vector<Shadow> shadows; // painted in this order, the first lowest
+    std::vector<Shadow> shadows;
     double text_alpha;
 };
 
+// The outline's four shadows, lowest first: (1, 1), (-1, 1), (1, -1), (-1, -1).
+std::vector<Shadow> outline_shadows(overlay_look::Outline outline, double strength) {
+    std::vector<Shadow> shadows;
+    for (const double dy : {outline.offset, -outline.offset}) {
+        for (const double dx : {outline.offset, -outline.offset}) {
+            shadows.push_back({dx, dy, 0, outline.alpha * strength});
+        }
+    }
+    return shadows;
+}
+
 StyleLook look_of(LabelStyle style) {
+    using namespace overlay_look;
     switch (style) {
-    case LabelStyle::cell:
-        return {{{0, 0, 3, 1}, {1, 1, 0, 0.9}, {-1, 1, 0, 0.9}, {1, -1, 0, 0.9}, {-1, -1, 0, 0.9}},
-                1};
+    case LabelStyle::cell: {
+        std::vector<Shadow> shadows{LABEL_GLOW};
+        for (const Shadow& shadow : outline_shadows(LABEL_OUTLINE, 1)) {
+            shadows.push_back(shadow);
+        }
+        return {shadows, 1};
+    }
     case LabelStyle::muted_cell:
-        // At 16 % a glow would not be seen; the outline keeps 16 % of its strength.
-        return {{{1, 1, 0, 0.144}, {-1, 1, 0, 0.144}, {1, -1, 0, 0.144}, {-1, -1, 0, 0.144}}, 0.16};
+        // A muted label would not show its glow; it keeps the outline, as muted as itself.
+        return {outline_shadows(LABEL_OUTLINE, MUTED_STRENGTH), MUTED_STRENGTH};
     case LabelStyle::mini_cell:
-        return {{{0, 1, 2, 1}}, 1};
+        return {{MINI_LABEL_SHADOW}, 1};
     }
     return {{}, 1};
 }
@@ -136,8 +146,11 @@ CairoLabelImages::CairoLabelImages()
 }
 
 FontDescriptionPtr CairoLabelImages::font(double size) const {
-    FontDescriptionPtr description(pango_font_description_from_string(LABEL_FAMILIES));
-    pango_font_description_set_weight(description.get(), PANGO_WEIGHT_NORMAL);
+    // The pages' face: the same list, resolved by fontconfig as the web engines resolve it.
+    FontDescriptionPtr description(
+        pango_font_description_from_string(std::string(overlay_look::TEXT_FAMILIES).c_str()));
+    pango_font_description_set_weight(description.get(),
+                                      static_cast<PangoWeight>(overlay_look::LABEL_WEIGHT));
     pango_font_description_set_absolute_size(description.get(), size * PANGO_SCALE);
     return description;
 }

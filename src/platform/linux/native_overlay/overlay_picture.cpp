@@ -4,8 +4,12 @@
 #include <string_view>
 #include <vector>
 
+#include "config/json_value_reader.h"
+
 namespace zentrivo::linux_desktop {
 namespace {
+
+using Json = nlohmann::json;
 
 // The characters of a UTF-8 text, each as its own string.
 std::vector<std::string> characters_of(std::string_view text) {
@@ -19,125 +23,166 @@ std::vector<std::string> characters_of(std::string_view text) {
     return characters;
 }
 
+Status missing(const char* name) {
+    return failure(std::string("the overlay picture has no ") + name);
+}
+
+// keys: exactly one character for each of the N keys.
 template <std::size_t N>
-Result<std::array<std::string, N>> labels_of(const nlohmann::json& message, const char* key) {
-    const auto found = message.find(key);
+Status read_keys(const Json& message, const char* name, std::array<std::string, N>& keys) {
+    const auto found = message.find(name);
     if (found == message.end() || !found->is_string()) {
-        return failure(std::string("the overlay picture has no ") + key);
+        return missing(name);
     }
     const std::vector<std::string> characters = characters_of(found->get<std::string>());
     if (characters.size() != N) {
-        return failure(std::string("the overlay picture needs ") + std::to_string(N) + " " + key);
+        return failure(std::string("the overlay picture needs ") + std::to_string(N) + " " + name);
     }
-    std::array<std::string, N> labels;
-    std::copy(characters.begin(), characters.end(), labels.begin());
-    return labels;
+    std::copy(characters.begin(), characters.end(), keys.begin());
+    return success();
 }
 
-Result<PictureColor> color_of(const nlohmann::json& message, const char* key) {
-    const auto found = message.find(key);
-    const std::string text =
-        found != message.end() && found->is_string() ? found->get<std::string>() : "";
-    const auto hex = [&](std::size_t at) {
-        return std::stoi(text.substr(at, 2), nullptr, 16) / 255.0;
-    };
-    if (text.size() != 7 || text[0] != '#' ||
-        text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos) {
-        return failure(std::string("the overlay picture's ") + key + " is not a #RRGGBB colour");
-    }
-    return PictureColor{hex(1), hex(3), hex(5)};
-}
-
-Result<double> number_of(const nlohmann::json& message, const char* key, double low, double high) {
-    const auto found = message.find(key);
-    if (found == message.end() || !found->is_number() || !std::isfinite(found->get<double>()) ||
-        found->get<double>() < low || found->get<double>() > high) {
-        return failure(std::string("the overlay picture's ") + key + " is out of range");
-    }
-    return found->get<double>();
-}
-
-// The index of the chosen key in `labels`, nullopt for none (null), or a failure for a key that
-// is not one of them.
+// labels: the keys' own names unless the page sends the layout's.
 template <std::size_t N>
-Result<std::optional<int>> choice_of(const nlohmann::json& message, const char* key,
-                                     const std::array<std::string, N>& labels) {
-    const auto found = message.find(key);
+Status read_labels(const Json& message, const char* name, std::array<std::string, N>& labels,
+                   const std::array<std::string, N>& keys) {
+    if (!message.contains(name)) {
+        labels = keys;
+        return success();
+    }
+    return read_keys(message, name, labels);
+}
+
+Status read_level(const Json& message, const char* name, int& level, int last) {
+    const auto found = message.find(name);
+    std::int32_t value = 0;
+    if (found == message.end() || read_json_value(*found, value) || value < 1 || value > last) {
+        return failure(std::string("the overlay picture's ") + name + " is out of range");
+    }
+    level = value;
+    return success();
+}
+
+// chosen: the index of the chosen key among `keys`, none for null.
+template <std::size_t N>
+Status read_chosen(const Json& message, const char* name, std::optional<int>& chosen,
+                   const std::array<std::string, N>& keys) {
+    const auto found = message.find(name);
     if (found == message.end() || found->is_null()) {
-        return std::optional<int>();
+        chosen.reset();
+        return success();
     }
     if (found->is_string()) {
         for (std::size_t index = 0; index < N; ++index) {
-            if (labels[index] == found->get<std::string>()) {
-                return std::optional<int>(static_cast<int>(index));
+            if (keys[index] == found->get<std::string>()) {
+                chosen = static_cast<int>(index);
+                return success();
             }
         }
     }
-    return failure(std::string("the overlay picture's ") + key + " is not one of its keys");
+    return failure(std::string("the overlay picture's ") + name + " is not one of its keys");
 }
+
+Status read_flag(const Json& message, const char* name, bool& flag) {
+    const auto found = message.find(name);
+    flag = found != message.end() && found->is_boolean() && found->get<bool>();
+    return success();
+}
+
+PictureColor color_of(const std::string& text) {
+    const auto hex = [&](std::size_t at) {
+        return std::stoi(text.substr(at, 2), nullptr, 16) / 255.0;
+    };
+    return {hex(1), hex(3), hex(5)};
+}
+
+// setting: read as the settings record reads the field; a number outside the field's check is
+// the nearest it accepts, a colour it refuses is the field's default.
+template <class Stored, class Drawn>
+Status read_setting(const Json& message, const char* name, Drawn& drawn, config_rules::Between rule,
+                    const Stored&) {
+    const auto found = message.find(name);
+    Stored value{};
+    if (found == message.end() || read_json_value(*found, value) ||
+        !std::isfinite(static_cast<double>(value))) {
+        return failure(std::string("the overlay picture's ") + name + " is not a setting's value");
+    }
+    drawn = static_cast<Drawn>(rule.nearest(static_cast<double>(value)));
+    return success();
+}
+
+Status read_setting(const Json& message, const char* name, PictureColor& drawn,
+                    config_rules::HexColor rule, const std::string& default_value) {
+    const auto found = message.find(name);
+    std::string value;
+    if (found == message.end() || read_json_value(*found, value)) {
+        return failure(std::string("the overlay picture's ") + name + " is not a setting's value");
+    }
+    drawn = color_of(rule(value) ? value : default_value);
+    return success();
+}
+
+// The reading of each kind of member, by the kind's name.
+#define ZENTRIVO_READ_PICTURE_keys(name, count) read_keys(message, #name, picture.name)
+#define ZENTRIVO_READ_PICTURE_labels(name, keys)                                                   \
+    read_labels(message, #name, picture.name, picture.keys)
+#define ZENTRIVO_READ_PICTURE_level(name, last) read_level(message, #name, picture.name, last)
+#define ZENTRIVO_READ_PICTURE_chosen(name, keys)                                                   \
+    read_chosen(message, #name, picture.name, picture.keys)
+#define ZENTRIVO_READ_PICTURE_flag(name, unused) read_flag(message, #name, picture.name)
+#define ZENTRIVO_READ_PICTURE_setting(name, unused)                                                \
+    read_setting(message, #name, picture.name, setting_rules::name, defaults.name)
+
+// Whether a kind of member is part of how the keys are drawn, rather than of what is chosen.
+#define ZENTRIVO_PICTURE_LOOK_keys true
+#define ZENTRIVO_PICTURE_LOOK_labels true
+#define ZENTRIVO_PICTURE_LOOK_level false
+#define ZENTRIVO_PICTURE_LOOK_chosen false
+#define ZENTRIVO_PICTURE_LOOK_flag false
+#define ZENTRIVO_PICTURE_LOOK_setting true
 
 } // namespace
 
 bool OverlayPicture::same_look(const OverlayPicture& other) const {
-    return columns == other.columns && rows == other.rows && column_labels == other.column_labels &&
-           row_labels == other.row_labels && grid_opacity == other.grid_opacity &&
-           grid_line_color == other.grid_line_color && text_color == other.text_color &&
-           text_size == other.text_size;
+    bool same = true;
+#define ZENTRIVO_COMPARE_PICTURE_LOOK(name, kind, bound)                                           \
+    same = same && (!ZENTRIVO_PICTURE_LOOK_##kind || name == other.name);
+    ZENTRIVO_OVERLAY_PICTURE_MEMBERS(ZENTRIVO_COMPARE_PICTURE_LOOK)
+#undef ZENTRIVO_COMPARE_PICTURE_LOOK
+    return same;
 }
 
-Result<OverlayPicture> overlay_picture_from_json(const nlohmann::json& message) {
+void OverlayPicture::take_look_of(const OverlayPicture& other) {
+#define ZENTRIVO_TAKE_PICTURE_LOOK(name, kind, bound)                                              \
+    if constexpr (ZENTRIVO_PICTURE_LOOK_##kind) {                                                  \
+        name = other.name;                                                                         \
+    }
+    ZENTRIVO_OVERLAY_PICTURE_MEMBERS(ZENTRIVO_TAKE_PICTURE_LOOK)
+#undef ZENTRIVO_TAKE_PICTURE_LOOK
+}
+
+Result<OverlayPicture> overlay_picture_from_json(const Json& message) {
     if (!message.is_object()) {
         return failure("the overlay picture is not an object");
     }
+    const Config defaults;
     OverlayPicture picture;
-    auto columns = labels_of<PICTURE_COLUMNS>(message, "columns");
-    auto rows = labels_of<PICTURE_ROWS>(message, "rows");
-    auto column_labels = message.contains("column_labels")
-                             ? labels_of<PICTURE_COLUMNS>(message, "column_labels")
-                             : columns;
-    auto row_labels =
-        message.contains("row_labels") ? labels_of<PICTURE_ROWS>(message, "row_labels") : rows;
-    const Result<double> level = number_of(message, "level", 1, 3);
-    const Result<double> opacity = number_of(message, "grid_opacity", 0, 1);
-    const Result<double> text_size = number_of(message, "text_size", 1, 200);
-    const Result<PictureColor> line_color = color_of(message, "grid_line_color");
-    const Result<PictureColor> text_color = color_of(message, "text_color");
-    for (const Status& status : {columns.status(), rows.status(), column_labels.status(),
-                                 row_labels.status(), level.status(), opacity.status(),
-                                 text_size.status(), line_color.status(), text_color.status()}) {
-        if (!status) {
-            return status;
-        }
+#define ZENTRIVO_READ_PICTURE_MEMBER(name, kind, bound)                                            \
+    if (Status read = ZENTRIVO_READ_PICTURE_##kind(name, bound); !read) {                          \
+        return read;                                                                               \
     }
-    picture.columns = std::move(columns).value();
-    picture.rows = std::move(rows).value();
-    picture.column_labels = std::move(column_labels).value();
-    picture.row_labels = std::move(row_labels).value();
-    picture.level = static_cast<int>(*level);
-    picture.grid_opacity = *opacity;
-    picture.text_size = *text_size;
-    picture.grid_line_color = *line_color;
-    picture.text_color = *text_color;
-    const auto free_cursor = message.find("free_cursor");
-    picture.free_cursor =
-        free_cursor != message.end() && free_cursor->is_boolean() && free_cursor->get<bool>();
-    const Result<std::optional<int>> column = choice_of(message, "region", picture.columns);
-    const Result<std::optional<int>> row = choice_of(message, "target", picture.rows);
-    if (!column || !row) {
-        return !column ? column.status() : row.status();
-    }
-    picture.column = *column;
-    picture.row = *row;
+    ZENTRIVO_OVERLAY_PICTURE_MEMBERS(ZENTRIVO_READ_PICTURE_MEMBER)
+#undef ZENTRIVO_READ_PICTURE_MEMBER
     // A level names what has been chosen: the column from the second level on, the row at the
     // third. A picture that contradicts itself would draw a selection the page does not have.
-    if (picture.level != *level || picture.column.has_value() != (picture.level >= 2) ||
-        picture.row.has_value() != (picture.level == 3)) {
+    if (picture.region.has_value() != (picture.level >= 2) ||
+        picture.target.has_value() != (picture.level == 3)) {
         return failure("the overlay picture's level does not match its chosen keys");
     }
     return picture;
 }
 
-bool relabel(OverlayPicture& picture, const nlohmann::json& key_labels) {
+bool relabel(OverlayPicture& picture, const Json& key_labels) {
     if (!key_labels.is_object()) {
         return false;
     }
@@ -160,8 +205,8 @@ bool relabel(OverlayPicture& picture, const nlohmann::json& key_labels) {
 
 OverlayPicture first_level_of(OverlayPicture picture) {
     picture.level = 1;
-    picture.column.reset();
-    picture.row.reset();
+    picture.region.reset();
+    picture.target.reset();
     picture.free_cursor = false;
     return picture;
 }

@@ -10,25 +10,12 @@ bool answers(const OverlayPicture& picture, bool free_cursor) {
     return free_cursor ? picture.free_cursor : !picture.free_cursor && picture.level == 1;
 }
 
-// `picture` with the look (labels, colours, sizes) of `look`.
-OverlayPicture with_look_of(OverlayPicture picture, const OverlayPicture& look) {
-    picture.columns = look.columns;
-    picture.rows = look.rows;
-    picture.column_labels = look.column_labels;
-    picture.row_labels = look.row_labels;
-    picture.grid_opacity = look.grid_opacity;
-    picture.grid_line_color = look.grid_line_color;
-    picture.text_color = look.text_color;
-    picture.text_size = look.text_size;
-    return picture;
-}
-
 } // namespace
 
 bool OverlayPictureState::take_page_picture(const OverlayPicture& picture) {
     const bool new_look = picture_ && !picture.same_look(*picture_);
     if (picture_ && awaited_free_cursor_ && !answers(picture, *awaited_free_cursor_)) {
-        picture_ = with_look_of(*picture_, picture);
+        picture_->take_look_of(picture);
     } else {
         awaited_free_cursor_.reset();
         picture_ = picture;
