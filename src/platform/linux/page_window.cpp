@@ -45,6 +45,9 @@ PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* con
     gtk_widget_realize(window_.get());
     if (canvas_ && is_popup(window())) {
         parking_ = std::make_unique<GtkParkedPopup>(window(), [this] {
+            if (destroyed_) {
+                return;
+            }
             // A resize asked for with the placing is applied before the window comes into view,
             // and the window holds the picture it is to show.
             gtk_container_check_resize(GTK_CONTAINER(window_.get()));
