@@ -121,30 +121,53 @@ class XProbe:
         return pixels
 
     def window_state(self, window):
-        """(x, y, width, height, viewable) of a top-level window; x and y are relative to its
-        parent, which is the root window where no window manager reparents."""
+        """(x, y, width, height, shown) of a top-level window; x and y are relative to its
+        parent, which is the root window where no window manager reparents. Shown means mapped
+        and over the screen: the overlay's window stays mapped while hidden, parked off it."""
+        attributes = self._attributes(window)
+        geometry = (attributes.x, attributes.y, attributes.width, attributes.height)
+        return geometry + (attributes.map_state == _IS_VIEWABLE and self._over_screen(*geometry),)
+
+    def _attributes(self, window):
         attributes = _WindowAttributes()
         if not _x11.XGetWindowAttributes(self.display, window, ctypes.byref(attributes)):
             raise RuntimeError(f"no window {window}")
-        return (attributes.x, attributes.y, attributes.width, attributes.height,
-                attributes.map_state == _IS_VIEWABLE)
+        return attributes
+
+    def _over_screen(self, x, y, width, height):
+        root = self._attributes(self.root)
+        return x < root.width and y < root.height and x + width > 0 and y + height > 0
 
     def watch_mapping(self, window):
         """Starts recording each time the window is shown or hidden (see mapping_changes)."""
+        self._watched = list(self.window_state(window))
         _x11.XSelectInput(self.display, window, _STRUCTURE_NOTIFY_MASK)
         _x11.XSync(self.display, 0)
 
     def mapping_changes(self):
-        """"map" or "unmap" for each showing or hiding of a watched window since the last call,
-        in order; a change too short to be seen by polling is still counted."""
+        """"map" or "unmap" for each showing or hiding of the watched window since the last call,
+        in order; a change too short to be seen by polling is still counted. A move onto or off
+        the screen counts as a showing or a hiding."""
         _x11.XSync(self.display, 0)
         changes = []
         event = (ctypes.c_long * 24)()  # the XEvent union is 24 longs
         while _x11.XPending(self.display):
             _x11.XNextEvent(self.display, event)
             kind = ctypes.cast(event, ctypes.POINTER(ctypes.c_int))[0]
-            if kind in _MAPPING_EVENTS:
-                changes.append(_MAPPING_EVENTS[kind])
+            state = self._watched
+            was_shown = state[4] and self._over_screen(*state[:4])
+            if kind == _CONFIGURE_NOTIFY:
+                # XConfigureEvent: x, y, width, height follow five longs (type, serial,
+                # send_event, display, event) and the window.
+                state[:4] = ctypes.cast(ctypes.byref(event, 6 * ctypes.sizeof(ctypes.c_long)),
+                                        ctypes.POINTER(ctypes.c_int))[:4]
+            elif kind in _MAPPING_EVENTS:
+                state[4] = _MAPPING_EVENTS[kind] == "map"
+            else:
+                continue
+            shown = state[4] and self._over_screen(*state[:4])
+            if shown != was_shown:
+                changes.append("map" if shown else "unmap")
         return changes
 
     def close(self):
@@ -154,6 +177,7 @@ class XProbe:
 _IS_VIEWABLE = 2
 _STRUCTURE_NOTIFY_MASK = 1 << 17
 _MAPPING_EVENTS = {18: "unmap", 19: "map"}
+_CONFIGURE_NOTIFY = 22
 
 
 class _WindowAttributes(ctypes.Structure):

@@ -104,6 +104,13 @@ class VirtualDisplay:
         return (int(field("Absolute upper-left X")), int(field("Absolute upper-left Y")),
                 int(field("Width")), int(field("Height")), "IsViewable" in out)
 
+    def over_screen(self, x, y, width, height):
+        """Whether any part of that rectangle lies on the screen (the root window)."""
+        out = run("xwininfo", "-root", env=self.env)
+        screen_width = int(re.search(r"Width:\s+(\d+)", out).group(1))
+        screen_height = int(re.search(r"Height:\s+(\d+)", out).group(1))
+        return x < screen_width and y < screen_height and x + width > 0 and y + height > 0
+
     def screenshot(self, path):
         run("import", "-window", "root", str(path), env=self.env)
 
@@ -242,7 +249,10 @@ class Zentrivo:
         return None
 
     def overlay(self):
-        return self.display.geometry(self.window("Zentrivo Overlay"))
+        """(x, y, width, height, shown) of the overlay window. Shown means mapped and over the
+        screen: the window stays mapped while hidden, parked off the screen."""
+        x, y, width, height, viewable = self.display.geometry(self.window("Zentrivo Overlay"))
+        return x, y, width, height, viewable and self.display.over_screen(x, y, width, height)
 
     def overlay_shown(self):
         return self.overlay()[4]

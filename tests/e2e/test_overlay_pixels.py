@@ -117,6 +117,40 @@ def test_every_level_shows_exactly_what_the_page_draws(scenario):
     assert_like_the_page(folder, compare(folder, cases))
 
 
+def differing_pixels(first, second):
+    result = subprocess.run(["compare", "-metric", "AE", first, second, "null:"],
+                            capture_output=True, text=True)
+    return int(float(result.stderr.split()[0]))
+
+
+def test_a_closed_overlay_leaves_no_trace_and_takes_no_clicks(scenario):
+    """The window may stay mapped while the overlay is closed; nothing of it may then lie over
+    the screen, show on it or catch a click."""
+    display, app = scenario.display, scenario.app
+    folder = tempfile.mkdtemp(prefix="overlay-closed-")
+    shot = lambda name: os.path.join(folder, f"{name}.png")
+    display.move_pointer(1900, 1060)
+    before = settled_screenshot(display, shot("before"))
+    for round_number, keys in enumerate([[], ["g"], ["g", "a"]]):
+        app.open_overlay_with_left_shift()
+        display.key(*keys, "Escape")
+        app.wait_overlay_hidden()
+        x, y, width, height, viewable = display.geometry(app.window("Zentrivo Overlay"))
+        assert not (viewable and display.over_screen(x, y, width, height)), \
+            f"round {round_number}: the closed overlay lies over the screen at {x}, {y}"
+        after = settled_screenshot(display, shot(f"after-{round_number}"))
+        differing = differing_pixels(before, after)
+        assert differing == 0, f"round {round_number}: {differing} pixels differ after closing " \
+            f"(pictures in {folder})"
+        display.move_pointer(640, 360)
+        display.xdotool("click", "1")
+        lines = scenario.window.wait_for_buttons(2)
+        assert [line for line in lines if line.startswith("button")] == \
+            ["button press 1 at 640 360", "button release 1 at 640 360"], lines
+        display.move_pointer(1900, 1060)
+    assert display.focused_window() == scenario.window.id
+
+
 def assert_like_the_page(folder, outcomes):
     failures = []
     for outcome in outcomes:
@@ -207,7 +241,8 @@ def test_settings_edited_beyond_their_checks_still_show_the_grid(scenario):
 
 if __name__ == "__main__":
     build = sys.argv[1]
-    results = [run_file([test_every_level_shows_exactly_what_the_page_draws], build),
+    results = [run_file([test_every_level_shows_exactly_what_the_page_draws,
+                         test_a_closed_overlay_leaves_no_trace_and_takes_no_clicks], build),
                run_file([test_a_second_monitor_of_another_size_shows_what_the_page_draws], build,
                         size="3200x1080", monitors=MONITORS),
                run_file([test_settings_edited_beyond_their_checks_still_show_the_grid], build,

@@ -5,6 +5,7 @@
 
 #include "platform/linux/bundle_scheme.h"
 #include "platform/linux/gtk_window_shell.h"
+#include "platform/linux/x11_api.h"
 #include "x_test_support.h"
 
 namespace zentrivo::linux_desktop {
@@ -27,6 +28,7 @@ const early = [];
 host.listen("early", (e) => { early.push(e.payload); if (early.length === 3) report("early", early); });
 report("open", String(window.open("zentrivo://app/index.html")));
 host.listen("navigate", (e) => { location.href = e.payload; });
+document.addEventListener("visibilitychange", () => report("visibility", document.visibilityState));
 report("ready", true);
 </script>)HTML";
 
@@ -164,6 +166,59 @@ TEST_F(WindowShellTest, WindowsAreFoundByLabelAndPlacedInPhysicalPixels) {
     std::thread([] { mailbox_->post_request(HookRequest::hide_overlay); }).join();
     EXPECT_TRUE(shell_->is_visible("overlay").value()) << "nothing happens off the main thread";
     EXPECT_TRUE(wait_for([] { return !shell_->is_visible("overlay").value(); }));
+}
+
+// Where the server has the overlay's X window, and whether any of it lies over the screen.
+struct ServerPlace {
+    Point position;
+    bool over_screen = false;
+};
+
+ServerPlace server_place(GtkWindow* window) {
+    Display* display = gdk_x11_display_get_xdisplay(gdk_display_get_default());
+    XWindowAttributes attributes{};
+    XGetWindowAttributes(display, GDK_WINDOW_XID(gtk_widget_get_window(GTK_WIDGET(window))),
+                         &attributes);
+    const int screen_width = DisplayWidth(display, DefaultScreen(display));
+    const int screen_height = DisplayHeight(display, DefaultScreen(display));
+    const bool over = attributes.x < screen_width && attributes.y < screen_height &&
+                      attributes.x + attributes.width > 0 && attributes.y + attributes.height > 0;
+    return {{attributes.x, attributes.y}, attributes.map_state == IsViewable && over};
+}
+
+// The overlay's window may stay mapped while hidden, but then nothing of it is over the screen,
+// its page is told it is hidden, and it keeps the place it shows at.
+TEST_F(WindowShellTest, AHiddenOverlayIsOffTheScreenAndKeepsItsPlace) {
+    ASSERT_TRUE(wait_for([] { return has_report("overlay:ready"); }, std::chrono::seconds(20)));
+    GtkWindow* overlay = shell_->native_window("overlay");
+    ASSERT_NE(overlay, nullptr);
+    const auto settle = [] { wait_for([] { return false; }, std::chrono::milliseconds(300)); };
+    ASSERT_TRUE(shell_->set_position("overlay", {0, 0}).ok());
+    ASSERT_TRUE(shell_->set_size("overlay", {1920, 1080}).ok());
+    ASSERT_TRUE(shell_->show("overlay").ok());
+    settle();
+    EXPECT_TRUE(server_place(overlay).over_screen);
+    EXPECT_EQ(server_place(overlay).position, (Point{0, 0}));
+    EXPECT_TRUE(wait_for([] { return report("overlay:visibility") == "visible"; }));
+
+    ASSERT_TRUE(shell_->hide("overlay").ok());
+    settle();
+    EXPECT_FALSE(server_place(overlay).over_screen);
+    EXPECT_TRUE(wait_for([] { return report("overlay:visibility") == "hidden"; }));
+    EXPECT_EQ(shell_->outer_position("overlay").value(), (Point{0, 0}));
+
+    // Placed while hidden: it stays off the screen until it is shown, there.
+    ASSERT_TRUE(shell_->set_position("overlay", {100, 50}).ok());
+    settle();
+    EXPECT_FALSE(server_place(overlay).over_screen);
+    EXPECT_EQ(shell_->outer_position("overlay").value(), (Point{100, 50}));
+    ASSERT_TRUE(shell_->show("overlay").ok());
+    settle();
+    EXPECT_TRUE(server_place(overlay).over_screen);
+    EXPECT_EQ(server_place(overlay).position, (Point{100, 50}));
+    ASSERT_TRUE(shell_->hide("overlay").ok());
+    settle();
+    EXPECT_FALSE(server_place(overlay).over_screen);
 }
 
 TEST_F(WindowShellTest, EventsPostedFromAnotherThreadReachEveryPage) {

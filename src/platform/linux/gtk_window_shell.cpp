@@ -181,7 +181,7 @@ Status GtkWindowShell::do_show(std::string_view label) {
     if (is_layer_overlay(gtk_window)) {
         set_layer_keyboard(gtk_window, true);
     }
-    gtk_widget_show(GTK_WIDGET(gtk_window));
+    (*window)->show();
     windows_.set_visible(label, true);
     return success();
 }
@@ -192,7 +192,7 @@ Status GtkWindowShell::do_hide(std::string_view label) {
         return window.status();
     }
     GtkWindow* gtk_window = (*window)->window();
-    gtk_widget_hide(GTK_WIDGET(gtk_window));
+    (*window)->hide();
     if (is_layer_overlay(gtk_window)) {
         set_layer_keyboard(gtk_window, false);
         release_layer_keys();
@@ -288,6 +288,9 @@ Result<Point> GtkWindowShell::do_outer_position(std::string_view label) {
         }
         return monitor->position;
     }
+    if (GtkParkedPopup* parked = (*window)->parked_popup()) {
+        return parked->placed(scale());
+    }
     if (is_popup(gtk_window)) {
         if (const std::optional<Point> position = popup_position(gtk_window, scale())) {
             return *position;
@@ -324,6 +327,10 @@ Status GtkWindowShell::do_set_position(std::string_view label, Point position) {
     GtkWindow* gtk_window = (*window)->window();
     if (is_layer_overlay(gtk_window)) {
         return put_layer_on_monitor(label, **window, position);
+    }
+    if (GtkParkedPopup* parked = (*window)->parked_popup()) {
+        parked->place(position, scale());
+        return success();
     }
     if (is_popup(gtk_window)) {
         move_popup(gtk_window, position, scale());
@@ -508,8 +515,7 @@ void GtkWindowShell::run_posted_request(MainThreadMailbox& mailbox, HookRequest 
 bool GtkWindowShell::hidden_popup_catching_up() {
     for (const auto& [label, entry] : windows_) {
         const PageWindow& page = *entry.window;
-        if (page.alive() && page.catching_up() && is_popup(page.window()) &&
-            !gtk_widget_get_visible(GTK_WIDGET(page.window()))) {
+        if (page.alive() && page.catching_up() && is_popup(page.window()) && !page.shown()) {
             return true;
         }
     }
@@ -519,8 +525,7 @@ bool GtkWindowShell::hidden_popup_catching_up() {
 void GtkWindowShell::give_up_on_hidden_popups() {
     for (auto& [label, entry] : windows_) {
         PageWindow& page = *entry.window;
-        if (page.alive() && is_popup(page.window()) &&
-            !gtk_widget_get_visible(GTK_WIDGET(page.window()))) {
+        if (page.alive() && is_popup(page.window()) && !page.shown()) {
             page.stop_waiting_for_scripts();
         }
     }

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "platform/linux/bundle_scheme.h"
+#include "platform/linux/gtk_popup_position.h"
 #include "platform/linux/native_overlay/overlay_picture.h"
 #include "platform/linux/page_bridge.h"
 #include "platform/linux/wayland/gtk_layer_overlay.h"
@@ -33,8 +34,21 @@ PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* con
     : label_(definition.label), events_(events) {
     build_window(definition);
     build_view(definition, context, related, notice);
-    // The X window exists from the start, hidden: the first show then only maps it.
+    // The X window exists from the start, hidden: the first show then only maps it, or for the
+    // overlay's window on X, which is mapped now and parked, only moves it.
     gtk_widget_realize(window_.get());
+    if (canvas_ && is_popup(window())) {
+        parking_ = std::make_unique<GtkParkedPopup>(window(), [this] {
+            if (destroyed_) {
+                return;
+            }
+            // A resize asked for with the placing is applied before the window comes into view,
+            // and the window holds the picture it is to show.
+            gtk_container_check_resize(GTK_CONTAINER(window_.get()));
+            canvas_->update_window_now();
+        });
+        gtk_widget_set_child_visible(GTK_WIDGET(view_), FALSE);
+    }
     webkit_web_view_load_uri(view_, bundle_uri(definition.page).c_str());
 }
 
@@ -159,6 +173,32 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
         gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
     }
     gtk_widget_show(GTK_WIDGET(view_));
+}
+
+void PageWindow::show() {
+    if (!parking_) {
+        gtk_widget_show(window_.get());
+        return;
+    }
+    parking_->unpark();
+    // The page learns it is shown (and its frame loop may run) once its view is mapped.
+    gtk_widget_set_child_visible(GTK_WIDGET(view_), TRUE);
+}
+
+void PageWindow::hide() {
+    if (!parking_) {
+        gtk_widget_hide(window_.get());
+        return;
+    }
+    parking_->park();
+    // Unmapped, the view tells the page it is hidden, as an unmapped window would: a hidden
+    // overlay's page moves no pointer and runs no frames.
+    gtk_widget_set_child_visible(GTK_WIDGET(view_), FALSE);
+    canvas_->hidden();
+}
+
+bool PageWindow::shown() const {
+    return parking_ ? !parking_->parked() : gtk_widget_get_visible(window_.get()) != FALSE;
 }
 
 void PageWindow::run_script(const std::string& script) {

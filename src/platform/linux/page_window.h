@@ -13,6 +13,7 @@
 #include "platform/common/page_event_gate.h"
 #include "platform/geometry.h"
 #include "platform/linux/glib_handles.h"
+#include "platform/linux/gtk_parked_popup.h"
 #include "platform/linux/native_overlay/gtk_overlay_canvas.h"
 #include "platform/linux/webkit_scripts_in_flight.h"
 #include "platform/window_definition.h"
@@ -57,6 +58,15 @@ public:
     bool catching_up() const { return scripts_.count() > 0; }
     // The page took too long: what it still owes is no longer waited for.
     void stop_waiting_for_scripts() { scripts_.give_up(); }
+
+    // Shows or hides the window. The overlay's window on X stays mapped and is parked off the
+    // screen while hidden (see GtkParkedPopup); its page is then told it is hidden all the same.
+    void show();
+    void hide();
+    // Whether the window is on the screen as far as the program is concerned.
+    bool shown() const;
+    // The parked window's placing; null for a window that is unmapped when hidden.
+    GtkParkedPopup* parked_popup() { return parking_.get(); }
 
     // Runs a script in the page's main world; results and failures are not awaited.
     void run_script(const std::string& script);
@@ -110,6 +120,7 @@ private:
     // The overlay's picture, painted by the window itself; null for a window whose definition
     // does not declare that it paints natively.
     std::unique_ptr<GtkOverlayCanvas> canvas_;
+    std::unique_ptr<GtkParkedPopup> parking_;
     WebKitScriptsInFlight scripts_{[this] { events_.on_page_caught_up(label_); }};
     PageEventGate pending_events_{[this](const std::string& script) { run_script(script); }};
 };

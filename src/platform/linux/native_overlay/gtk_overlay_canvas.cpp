@@ -86,33 +86,56 @@ CairoSurfacePtr GtkOverlayCanvas::new_surface(PictureArea area) const {
 }
 
 gboolean GtkOverlayCanvas::on_draw(GtkWidget*, cairo_t* cr, gpointer self) {
-    auto* canvas = static_cast<GtkOverlayCanvas*>(self);
-    const PictureArea area = canvas->current_area();
-    if (canvas->state_.current() != canvas->painted_ || area != canvas->surface_area_) {
-        canvas->paint_surface(area);
+    static_cast<GtkOverlayCanvas*>(self)->copy_picture(cr);
+    return FALSE;
+}
+
+bool GtkOverlayCanvas::window_stale() const {
+    return state_.current() != painted_ || current_area() != surface_area_;
+}
+
+void GtkOverlayCanvas::copy_picture(cairo_t* cr) {
+    if (window_stale()) {
+        paint_surface(current_area());
     }
     // The picture replaces whatever the window holds: the web view beneath it draws nothing.
     cairo_save(cr);
     cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
-    if (canvas->surface_ && canvas->painted_) {
-        cairo_set_source_surface(cr, canvas->surface_.get(), 0, 0);
+    if (surface_ && painted_) {
+        cairo_set_source_surface(cr, surface_.get(), 0, 0);
     } else {
         cairo_set_source_rgba(cr, 0, 0, 0, 0);
     }
     cairo_paint(cr);
     cairo_restore(cr);
-    return FALSE;
+}
+
+void GtkOverlayCanvas::update_window_now() {
+    GdkWindow* native = gtk_widget_get_window(window_);
+    if (native == nullptr || !gtk_widget_get_mapped(window_) || !window_stale()) {
+        return;
+    }
+    const cairo_rectangle_int_t whole{0, 0, gdk_window_get_width(native),
+                                      gdk_window_get_height(native)};
+    cairo_region_t* region = cairo_region_create_rectangle(&whole);
+    GdkDrawingContext* context = gdk_window_begin_draw_frame(native, region);
+    copy_picture(gdk_drawing_context_get_cairo_context(context));
+    gdk_window_end_draw_frame(native, context);
+    cairo_region_destroy(region);
 }
 
 void GtkOverlayCanvas::on_unmap(GtkWidget*, gpointer self) {
+    auto* canvas = static_cast<GtkOverlayCanvas*>(self);
+    if (!canvas->moving_) {
+        canvas->hidden();
+    }
+}
+
+void GtkOverlayCanvas::hidden() {
     // Every opening starts at the first level (the program resets the page when it shows the
     // overlay): that picture is made ready now.
-    auto* canvas = static_cast<GtkOverlayCanvas*>(self);
-    if (canvas->moving_) {
-        return;
-    }
-    canvas->state_.hidden();
-    canvas->changed();
+    state_.hidden();
+    changed();
 }
 
 } // namespace zentrivo::linux_desktop

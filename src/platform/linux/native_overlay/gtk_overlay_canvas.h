@@ -34,6 +34,11 @@ public:
     // While set, an unmap is the window moving to another output, not a hiding: the overlay stays
     // open and the picture keeps following the page.
     void set_moving(bool moving) { moving_ = moving; }
+    // The window was hidden without an unmap (it stays mapped, parked off the screen).
+    void hidden();
+    // Before a parked window comes back: paints what it is to show now if the window's pixels
+    // are not that yet (a queued redraw would come a frame late, after the old picture).
+    void update_window_now();
 
 private:
     static gboolean on_draw(GtkWidget* widget, cairo_t* cr, gpointer self);
@@ -41,6 +46,8 @@ private:
     static gboolean on_idle(gpointer self);
 
     PictureArea current_area() const;
+    bool window_stale() const;
+    void copy_picture(cairo_t* cr);
     void changed();
     void paint_surface(PictureArea area);
     CairoSurfacePtr new_surface(PictureArea area) const;
