@@ -15,10 +15,12 @@ through one direct Xlib connection (xprobe.py), so each look costs one round tri
 """
 
 import argparse
+import collections
 import os
 import queue
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -202,9 +204,54 @@ def webkit_sharers(pids):
     return count
 
 
-def memory_detail(pids):
+def resident_frames(pid):
+    """The physical frame of every resident page of the process (root only: without the
+    capability the kernel reports frame 0, and the answer is empty)."""
+    frames, ranges = [], []
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for line in smaps:
+            fields = line.split()
+            if "-" in fields[0] and not fields[0].endswith(":"):
+                start, end = (int(value, 16) for value in fields[0].split("-"))
+            elif fields[0] == "Rss:" and int(fields[1]) > 0:
+                # Only what is resident: WebKit reserves gigabytes it never touches.
+                ranges.append((start, end))
+    with open(f"/proc/{pid}/pagemap", "rb") as pagemap:
+        for start, end in ranges:
+            try:
+                pagemap.seek(start // 4096 * 8)
+                entries = pagemap.read((end - start) // 4096 * 8)
+            except (OSError, OverflowError):
+                continue
+            for (entry,) in struct.iter_unpack("<Q", entries):
+                if entry >> 63 and entry & FRAME_MASK:
+                    frames.append(entry & FRAME_MASK)
+    return frames
+
+
+FRAME_MASK = (1 << 55) - 1
+
+
+def group_pss_mb(pids):
+    """PSS as if no process outside `pids` mapped any of their pages: what no other program on
+    the machine can move (an upper bound of a quiet machine's reading, where the X server and
+    the desktop share a few libraries). None without the rights to read physical frames."""
+    per_process = []
+    for pid in pids:
+        try:
+            per_process.append(resident_frames(pid))
+        except OSError:
+            continue
+    counts = collections.Counter(frame for frames in per_process for frame in set(frames))
+    if not counts:
+        return None
+    return sum(1 / counts[frame] for frames in per_process for frame in frames) * 4 / 1024
+
+
+def memory_detail(pids, with_group_pss=True):
     """What a PSS reading needs beside it: PSS per process (by name), the private dirty memory
-    (written by these processes alone, so no other process can move it) and `webkit_sharers`."""
+    (written by these processes alone, so no other process can move it), `webkit_sharers` and
+    `group_pss_mb` (which reads every resident page's frame: skipped for frequent samples)."""
     per_process, dirty = {}, 0
     for pid in pids:
         try:
@@ -216,17 +263,20 @@ def memory_detail(pids):
             continue
         per_process[name] = per_process.get(name, 0) + int(fields["Pss:"]) / 1024
         dirty += int(fields["Private_Dirty:"])
-    return per_process, dirty / 1024, webkit_sharers(pids)
+    return (per_process, dirty / 1024, webkit_sharers(pids),
+            group_pss_mb(pids) if with_group_pss else None)
 
 
 def memory_rows(label, detail):
-    per_process, dirty, sharers = detail
+    per_process, dirty, sharers, group_pss = detail
     order = ("zentrivo", "WebKitWebProces", "WebKitNetworkPr", "keynav")
     return [(f"PSS {label}, per process (program / web / network)",
              " / ".join(f"{per_process[name]:.1f}" for name in order if name in per_process)
              + " MB"),
             (f"private dirty memory {label} (sum)", f"{dirty:.1f} MB"),
-            (f"other processes mapping WebKit's library {label}", str(sharers))]
+            (f"other processes mapping WebKit's library {label}", str(sharers)),
+            (f"PSS {label} shared among these processes only (sum)",
+             f"{group_pss:.1f} MB" if group_pss is not None else "n/a")]
 
 
 def cpu_sample(pids):

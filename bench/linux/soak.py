@@ -652,10 +652,11 @@ class Soak:
             # The program's own process apart: growth there is ours, not WebKit's. USS moves
             # with other processes (a library page is private only while no one else maps it),
             # the private dirty memory does not: it is what these processes wrote themselves.
-            _, dirty, sharers = memory_detail(pids)
+            _, dirty, sharers, _ = memory_detail(pids, with_group_pss=False)
             self.memory.append((elapsed, self.selections, memory_mb(pids)[1],
                                 private_mb(pids), private_mb([self.app.process.pid]), dirty,
-                                memory_detail([self.app.process.pid])[1], sharers))
+                                memory_detail([self.app.process.pid], with_group_pss=False)[1],
+                                sharers))
 
     # ------------------------------------------------------------------------------- run
 
