@@ -27,9 +27,6 @@ public:
     GlDriverExclusion(const GlDriverExclusion&) = delete;
     GlDriverExclusion& operator=(const GlDriverExclusion&) = delete;
 
-    // The variables this process set, in the order they were set (for tests and logs).
-    const std::vector<std::string>& variables_set() const { return set_; }
-
 private:
     void set_if_unset(const char* name, const char* value);
 
