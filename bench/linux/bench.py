@@ -15,10 +15,12 @@ through one direct Xlib connection (xprobe.py), so each look costs one round tri
 """
 
 import argparse
+import collections
 import os
 import queue
 import shutil
 import statistics
+import struct
 import subprocess
 import sys
 import tempfile
@@ -35,7 +37,7 @@ from xprobe import XProbe  # noqa: E402
 # not taken for the overlay).
 REGION = (956, 96, 8, 8)
 SELECTION_TARGET = (778, 390)  # where G, A, Z lands on 1920 x 1080
-SELECTIONS = 100  # made before the memory is measured again, half at each pace
+SELECTIONS = 100  # made before the memory is measured again, half at each pace (--selections)
 
 
 class TimedTestWindow:
@@ -184,6 +186,97 @@ def memory_mb(pids):
         except OSError:
             continue
     return rss / 1024, pss / 1024
+
+
+def webkit_sharers(pids):
+    """How many processes outside `pids` map WebKit's library: each one takes a share of its
+    pages, so the PSS of ours falls while they run (another program's web view, another test)."""
+    ours = set(pids)
+    count = 0
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit() or int(entry) in ours:
+            continue
+        try:
+            with open(f"/proc/{entry}/maps") as maps:
+                count += "libwebkit2gtk" in maps.read()
+        except OSError:
+            continue
+    return count
+
+
+def resident_frames(pid):
+    """The physical frame of every resident page of the process (root only: without the
+    capability the kernel reports frame 0, and the answer is empty)."""
+    frames, ranges = [], []
+    with open(f"/proc/{pid}/smaps") as smaps:
+        for line in smaps:
+            fields = line.split()
+            if "-" in fields[0] and not fields[0].endswith(":"):
+                start, end = (int(value, 16) for value in fields[0].split("-"))
+            elif fields[0] == "Rss:" and int(fields[1]) > 0:
+                # Only what is resident: WebKit reserves gigabytes it never touches.
+                ranges.append((start, end))
+    with open(f"/proc/{pid}/pagemap", "rb") as pagemap:
+        for start, end in ranges:
+            try:
+                pagemap.seek(start // 4096 * 8)
+                entries = pagemap.read((end - start) // 4096 * 8)
+            except (OSError, OverflowError):
+                continue
+            for (entry,) in struct.iter_unpack("<Q", entries):
+                if entry >> 63 and entry & FRAME_MASK:
+                    frames.append(entry & FRAME_MASK)
+    return frames
+
+
+FRAME_MASK = (1 << 55) - 1
+
+
+def group_pss_mb(pids):
+    """PSS as if no process outside `pids` mapped any of their pages: what no other program on
+    the machine can move (an upper bound of a quiet machine's reading, where the X server and
+    the desktop share a few libraries). None without the rights to read physical frames."""
+    per_process = []
+    for pid in pids:
+        try:
+            per_process.append(resident_frames(pid))
+        except OSError:
+            continue
+    counts = collections.Counter(frame for frames in per_process for frame in set(frames))
+    if not counts:
+        return None
+    return sum(1 / counts[frame] for frames in per_process for frame in frames) * 4 / 1024
+
+
+def memory_detail(pids, with_group_pss=True):
+    """What a PSS reading needs beside it: PSS per process (by name), the private dirty memory
+    (written by these processes alone, so no other process can move it), `webkit_sharers` and
+    `group_pss_mb` (which reads every resident page's frame: skipped for frequent samples)."""
+    per_process, dirty = {}, 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/comm") as comm:
+                name = comm.read().strip()
+            with open(f"/proc/{pid}/smaps_rollup") as file:
+                fields = dict(line.split()[:2] for line in file if line.split()[0].endswith(":"))
+        except OSError:
+            continue
+        per_process[name] = per_process.get(name, 0) + int(fields["Pss:"]) / 1024
+        dirty += int(fields["Private_Dirty:"])
+    return (per_process, dirty / 1024, webkit_sharers(pids),
+            group_pss_mb(pids) if with_group_pss else None)
+
+
+def memory_rows(label, detail):
+    per_process, dirty, sharers, group_pss = detail
+    order = ("zentrivo", "WebKitWebProces", "WebKitNetworkPr", "keynav")
+    return [(f"PSS {label}, per process (program / web / network)",
+             " / ".join(f"{per_process[name]:.1f}" for name in order if name in per_process)
+             + " MB"),
+            (f"private dirty memory {label} (sum)", f"{dirty:.1f} MB"),
+            (f"other processes mapping WebKit's library {label}", str(sharers)),
+            (f"PSS {label} shared among these processes only (sum)",
+             f"{group_pss:.1f} MB" if group_pss is not None else "n/a")]
 
 
 def cpu_sample(pids):
@@ -422,11 +515,12 @@ def measure(subject_factory, build, options, with_free_cursor):
         time.sleep(2.0)  # let the pages finish loading before anything is timed
         window.focus_and_raise()
         results["memory_start"] = memory_mb(subject.pids())
+        results["memory_start_detail"] = memory_detail(subject.pids())
         results["activation"] = activation_latencies(subject, probe, options.runs)
         results["levels"] = level_latencies(subject, probe, options.level_runs)
         # The two paces alternate in blocks, so that a change of the machine's load meets both.
         paced = {0.1: ([], []), 0.6: ([], [])}
-        for _ in range(SELECTIONS // 20):
+        for _ in range(options.selections // 20):
             for spacing, (moved, clicked) in paced.items():
                 more_moved, more_clicked = selection_latencies(subject, probe, window, 10,
                                                                spacing)
@@ -435,6 +529,7 @@ def measure(subject_factory, build, options, with_free_cursor):
         results["moved"], results["clicked"] = paced[0.1]
         results["moved_slow"], results["clicked_slow"] = paced[0.6]
         results["memory_after"] = memory_mb(subject.pids())
+        results["memory_after_detail"] = memory_detail(subject.pids())
         if with_free_cursor:
             results["free_cursor"] = free_cursor_steps(subject.app, probe)
             window.focus_and_raise()
@@ -449,7 +544,7 @@ def measure(subject_factory, build, options, with_free_cursor):
     return results
 
 
-def rows(results):
+def rows(results, selections):
     activation, moved, clicked = results["activation"], results["moved"], results["clicked"]
     moved_slow, clicked_slow = results["moved_slow"], results["clicked_slow"]
     table = [
@@ -499,8 +594,14 @@ def rows(results):
         ("processes measured", str(results["processes"])),
         ("RSS after start (sum)", f"{results['memory_start'][0]:.1f} MB"),
         ("PSS after start (sum)", f"{results['memory_start'][1]:.1f} MB"),
-        (f"RSS after {SELECTIONS} selections (sum)", f"{results['memory_after'][0]:.1f} MB"),
-        (f"PSS after {SELECTIONS} selections (sum)", f"{results['memory_after'][1]:.1f} MB"),
+    ]
+    table += memory_rows("after start", results["memory_start_detail"])
+    table += [
+        (f"RSS after {selections} selections (sum)", f"{results['memory_after'][0]:.1f} MB"),
+        (f"PSS after {selections} selections (sum)", f"{results['memory_after'][1]:.1f} MB"),
+    ]
+    table += memory_rows(f"after {selections} selections", results["memory_after_detail"])
+    table += [
         ("idle CPU time", f"{results['idle'][0] * 1000:.0f} ms"),
         ("idle context switches", f"{results['idle'][1]:.1f} /s"),
     ]
@@ -518,6 +619,8 @@ def main():
     parser.add_argument("--idle-seconds", type=float, default=60.0)
     parser.add_argument("--runs", type=int, default=30)
     parser.add_argument("--level-runs", type=int, default=20)
+    parser.add_argument("--selections", type=int, default=SELECTIONS,
+                        help="selections before the second memory reading (a multiple of 20)")
     parser.add_argument("--no-keynav", action="store_true")
     parser.add_argument("--sway", action="store_true",
                         help="also measure the program under headless sway (run as root or as "
@@ -539,10 +642,10 @@ def main():
         columns["keynav"] = measure(KeynavSubject, build, options, with_free_cursor=False)
 
     names = list(columns)
-    tables = {name: dict(rows(results)) for name, results in columns.items()}
-    measures = [measure_name for measure_name, _ in rows(columns["Zentrivo"])]
+    tables = {name: dict(rows(results, options.selections)) for name, results in columns.items()}
+    measures = [measure_name for measure_name, _ in rows(columns["Zentrivo"], options.selections)]
     idle_label = (f"(idle over {options.idle_seconds:g} s, {options.runs} activations, "
-                  f"{options.level_runs} of each level change, {SELECTIONS} selections)")
+                  f"{options.level_runs} of each level change, {options.selections} selections)")
     print(f"load average at the end: {os.getloadavg()}", file=sys.stderr)
     print(f"Load average (1, 5, 15 min) at the start: {start_load[0]:.2f}, {start_load[1]:.2f}, "
           f"{start_load[2]:.2f}; at the end: " + ", ".join(f"{value:.2f}"

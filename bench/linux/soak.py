@@ -38,7 +38,7 @@ import time
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tests", "e2e"))
-from bench import memory_mb, process_tree  # noqa: E402
+from bench import memory_detail, memory_mb, process_tree  # noqa: E402
 from harness import TestWindow, VirtualDisplay, Zentrivo, program_declarations  # noqa: E402
 # Where the settings page puts its save button, from the settings window's top left corner.
 from test_selection import SAVE_BUTTON  # noqa: E402
@@ -649,9 +649,14 @@ class Soak:
         if force or elapsed - self.last_sample >= MEMORY_SAMPLE_SECONDS:
             self.last_sample = elapsed
             pids = process_tree(self.app.process.pid)
-            # The program's own process apart: growth there is ours, not WebKit's.
+            # The program's own process apart: growth there is ours, not WebKit's. USS moves
+            # with other processes (a library page is private only while no one else maps it),
+            # the private dirty memory does not: it is what these processes wrote themselves.
+            _, dirty, sharers, _ = memory_detail(pids, with_group_pss=False)
             self.memory.append((elapsed, self.selections, memory_mb(pids)[1],
-                                private_mb(pids), private_mb([self.app.process.pid])))
+                                private_mb(pids), private_mb([self.app.process.pid]), dirty,
+                                memory_detail([self.app.process.pid], with_group_pss=False)[1],
+                                sharers))
 
     # ------------------------------------------------------------------------------- run
 
@@ -707,7 +712,8 @@ def memory_verdict(memory):
     last = [sample for sample in later if sample[0] > later[-1][0] - window]
     lines = [f"growth after the first {settle // 60} minute(s):"]
     passed = True
-    for index, name in ((2, "PSS"), (3, "USS"), (4, "USS of the program's own process")):
+    for index, name in ((2, "PSS"), (3, "USS"), (4, "USS of the program's own process"),
+                        (5, "private dirty"), (6, "private dirty of the program's own process")):
         start, end = lowest(first, index), lowest(last, index)
         selections = end[1] - start[1]
         growth = end[index] - start[index]
@@ -752,9 +758,11 @@ def main():
         elapsed = time.monotonic() - soak.started
         if elapsed >= next_report[0]:
             next_report[0] += 60.0
-            pss = soak.memory[-1][2] if soak.memory else 0.0
+            last = soak.memory[-1] if soak.memory else (0, 0, 0.0, 0.0, 0.0, 0.0, 0.0, 0)
             print(f"  {elapsed / 60:.0f} min: {soak.selections} selections, "
-                  f"{soak.checkpoints} checkpoints, PSS {pss:.1f} MB", flush=True)
+                  f"{soak.checkpoints} checkpoints, PSS {last[2]:.1f} MB, own USS {last[4]:.1f} "
+                  f"MB, own private dirty {last[6]:.1f} MB, {last[7]} other processes mapping "
+                  "WebKit", flush=True)
 
     soak = None
     try:
@@ -784,9 +792,10 @@ def main():
               f"({len(ordered)} openings)")
     text, passed = memory_verdict(soak.memory)
     print(text)
-    print("memory samples (s/selections/PSS MB/USS MB/own USS MB): " +
-          " ".join(f"{s:.0f}/{n}/{pss:.1f}/{uss:.1f}/{own:.1f}"
-                   for s, n, pss, uss, own in soak.memory))
+    print("memory samples (s/selections/PSS MB/USS MB/own USS MB/private dirty MB/own private "
+          "dirty MB/other processes mapping WebKit): " +
+          " ".join(f"{s:.0f}/{n}/{pss:.1f}/{uss:.1f}/{own:.1f}/{dirty:.1f}/{own_dirty:.1f}/{others}"
+                   for s, n, pss, uss, own, dirty, own_dirty, others in soak.memory))
     for at, what, tray, again, steps in soak.failures:
         print(f"failure at {at:.0f} s: {what}\n  tray menu {tray}; a whole selection worked "
               f"again {again:.1f} s later; last steps:\n    " + "\n    ".join(steps))

@@ -28,7 +28,9 @@ function opaqueRgba(rgba) {
 }
 
 const targets = [
-  ['ui/src/assets/zentrivo-icon.png', () => encodePng(1254, 1254, 3, flatten(renderIcon(1254), PAPER))],
+  // The settings page shows it as a 38-pixel badge: 128 pixels serve a scale of 3, and a larger
+  // picture would only be decoded (6 MB at 1254 pixels) and held by the web process.
+  ['ui/src/assets/zentrivo-icon.png', () => encodePng(128, 128, 3, flatten(renderIcon(128), PAPER))],
   ['ui/src/assets/paper-background.png', () => encodePng(906, 1735, 3, renderPaper(906, 1735))],
   ['src/app/resources/tray-icon.png', () => encodePng(128, 128, 4, renderIcon(128))],
   ['src/app/resources/window-icon.rgba', () => Buffer.from(opaqueRgba(renderIcon(32)))],

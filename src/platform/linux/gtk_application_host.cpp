@@ -8,6 +8,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "platform/linux/gl_driver_exclusion.h"
 #include "platform/linux/startup_failure.h"
 #include "platform/linux/x11_session.h"
 
@@ -22,7 +23,10 @@ Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks cal
     const SessionEnvironment session = SessionEnvironment::of_this_process();
     const bool wayland = backend_.backend == DesktopBackend::wayland;
     gdk_set_allowed_backends(wayland ? "wayland" : "x11");
-    if (!gtk_init_check(nullptr, nullptr)) {
+    GlDriverExclusion gl_drivers_out;
+    const bool display_opened = gtk_init_check(nullptr, nullptr);
+    gl_drivers_out.end();
+    if (!display_opened) {
         if (!wayland && backend_.missing_protocols && session.wayland_display) {
             return report_without_fallback(no_fallback_text(*backend_.missing_protocols, session));
         }
