@@ -33,9 +33,10 @@ void set_default_icon(std::span<const std::uint8_t> rgba) {
 } // namespace
 
 GtkWindowShell::GtkWindowShell(MainThreadMailbox& mailbox)
-    : mailbox_(mailbox), wake_([this] { drain_mailbox(mailbox_); }) {
-    mailbox_.set_wake_up([](void* wake) noexcept { static_cast<MainThreadWake*>(wake)->wake(); },
-                         &wake_);
+    : WindowShell(mailbox), wake_([this] { drain_mailbox(); }) {}
+
+void GtkWindowShell::wake_main_thread() noexcept {
+    wake_.wake();
 }
 
 void GtkWindowShell::use_wayland(WaylandDesktopConnection& connection, OverlayKeySink overlay_keys,
@@ -471,15 +472,6 @@ Status GtkWindowShell::do_emit(std::string_view event, std::string_view payload_
     return success();
 }
 
-void GtkWindowShell::do_post_to_main(std::function<void()> task) {
-    queue_.post(std::move(task));
-}
-
-void GtkWindowShell::report_dropped_events(std::uint64_t dropped) {
-    std::fprintf(stderr, "Zentrivo: %llu page events were dropped: the main thread fell behind\n",
-                 static_cast<unsigned long long>(dropped));
-}
-
 void GtkWindowShell::deliver_posted_event(std::string_view event, std::string_view payload_json) {
     if (!held_.empty()) {
         hold([this, name = std::string(event), payload = std::string(payload_json)] {
@@ -497,12 +489,12 @@ void GtkWindowShell::deliver_posted_event(std::string_view event, std::string_vi
 // page has caught up. WebKit's software drawing can keep a page busy for over a second on a
 // small machine; the wait ends after HOLD_LIMIT_MS all the same, so that a page that hangs cannot
 // keep the overlay closed.
-void GtkWindowShell::run_posted_request(MainThreadMailbox& mailbox, HookRequest request) {
+void GtkWindowShell::run_posted_request(HookRequest request) {
     if (!held_.empty() || hidden_popup_catching_up()) {
-        hold([&mailbox, request] { mailbox.run(request); });
+        hold([this, request] { WindowShell::run_posted_request(request); });
         return;
     }
-    mailbox.run(request);
+    WindowShell::run_posted_request(request);
 }
 
 bool GtkWindowShell::hidden_popup_catching_up() {

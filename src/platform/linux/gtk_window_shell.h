@@ -12,7 +12,6 @@
 #include "platform/displays.h"
 #include "platform/keyboard_hook.h"
 #include "platform/linux/glib_handles.h"
-#include "platform/linux/main_thread_queue.h"
 #include "platform/linux/main_thread_wake.h"
 #include "platform/linux/page_window.h"
 #include "platform/linux/wayland/gdk_keyboard_layout.h"
@@ -23,8 +22,8 @@
 namespace zentrivo::linux_desktop {
 
 // The window shell on GTK 3 and WebKitGTK: page windows by label, monitors and the pointer
-// through XRandR on GDK's X connection, events to the pages, the main thread's task queue and
-// the wake-up that drains the program's mailbox.
+// through XRandR on GDK's X connection, events to the pages, and the main thread's wake-up (a
+// GLib source) for the program's mailbox and the posted tasks.
 // Positions and sizes are physical pixels; GTK's logical units are scaled by GDK's factor.
 class GtkWindowShell final : public WindowShell, public Displays, public PageWindowEvents {
 public:
@@ -77,7 +76,6 @@ private:
     Result<std::optional<Monitor>> do_primary_monitor() override;
     Result<std::vector<Monitor>> do_available_monitors() override;
     Status do_emit(std::string_view event, std::string_view payload_json) override;
-    void do_post_to_main(std::function<void()> task) override;
     void do_request_exit(int code) override;
 
     std::optional<CommandReply> on_page_command(std::string_view label, std::string_view command,
@@ -86,9 +84,9 @@ private:
     void on_window_destroyed(std::string_view label) override;
     void on_page_caught_up(std::string_view label) override;
 
+    void wake_main_thread() noexcept override;
     void deliver_posted_event(std::string_view event, std::string_view payload_json) override;
-    void run_posted_request(MainThreadMailbox& mailbox, HookRequest request) override;
-    void report_dropped_events(std::uint64_t dropped) override;
+    void run_posted_request(HookRequest request) override;
     // Whether a hidden popup's page is still handling what it got while it was shown.
     bool hidden_popup_catching_up();
     void hold(std::function<void()> work);
@@ -111,14 +109,12 @@ private:
     // the hook is told of them here.
     void release_layer_keys();
 
-    MainThreadMailbox& mailbox_;
     WaylandDesktopConnection* wayland_ = nullptr;
     OverlayKeySink overlay_keys_;
     GdkKeyboardLayout* wayland_layout_ = nullptr;
     std::set<std::uint32_t> layer_keys_down_;
     // The monitor each layer-shell window was put on, in the program's desktop pixels.
     std::map<std::string, Monitor, std::less<>> layer_monitors_;
-    MainThreadQueue queue_;
     MainThreadWake wake_;
     CommandHandler on_command_;
     std::function<void(int)> on_exit_;
