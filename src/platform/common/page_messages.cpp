@@ -12,8 +12,9 @@ std::optional<nlohmann::ordered_json> answer_page_message(std::string_view messa
                                                           std::string_view window,
                                                           const PageCommandHandler& handler) {
     const nlohmann::json message = nlohmann::json::parse(message_json, nullptr, false);
-    if (!message.is_object() || message.value("kind", "") != "invoke" || !message.contains("id") ||
-        !message.contains("command") || !message["command"].is_string()) {
+    if (!message.is_object() || message.value("kind", "") != BridgeTransportNames::INVOKE_KIND ||
+        !message.contains("id") || !message.contains("command") ||
+        !message["command"].is_string()) {
         return std::nullopt;
     }
     const nlohmann::json args = message.value("args", nlohmann::json::object());
@@ -28,7 +29,8 @@ std::optional<nlohmann::ordered_json> answer_page_message(std::string_view messa
     if (!reply) {
         reply = CommandReply::error(unknown_command_text(command));
     }
-    nlohmann::ordered_json answer{{"kind", "reply"}, {"id", message["id"]}, {"ok", reply->ok}};
+    nlohmann::ordered_json answer{
+        {"kind", BridgeTransportNames::REPLY_KIND}, {"id", message["id"]}, {"ok", reply->ok}};
     answer[reply->ok ? "value" : "error"] = std::move(reply->value);
     return answer;
 }
@@ -39,8 +41,9 @@ std::optional<nlohmann::ordered_json> event_message(std::string_view event,
     if (payload.is_discarded()) {
         return std::nullopt;
     }
-    return nlohmann::ordered_json{
-        {"kind", "event"}, {"event", event}, {"payload", std::move(payload)}};
+    return nlohmann::ordered_json{{"kind", BridgeTransportNames::EVENT_KIND},
+                                  {"event", event},
+                                  {"payload", std::move(payload)}};
 }
 
 std::string serialise_page_message(const nlohmann::ordered_json& message) {

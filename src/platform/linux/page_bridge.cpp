@@ -31,8 +31,8 @@ Result<std::string> event_dispatch_script(std::string_view event, std::string_vi
     if (!message) {
         return failure("The payload of the event \"" + std::string(event) + "\" is not JSON");
     }
-    return "window.__ZENTRIVO_DISPATCH__ && window.__ZENTRIVO_DISPATCH__(" +
-           serialise_page_message((*message)["event"]) + ", " +
+    const std::string dispatch = std::string("window.") + BridgeTransportNames::DISPATCH_GLOBAL;
+    return dispatch + " && " + dispatch + "(" + serialise_page_message((*message)["event"]) + ", " +
            serialise_page_message((*message)["payload"]) + ");";
 }
 

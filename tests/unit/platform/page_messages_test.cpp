@@ -1,5 +1,6 @@
 #include "platform/common/page_messages.h"
 
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -104,6 +105,20 @@ TEST(PageMessages, InvalidUtf8ReachesThePageReplacedRatherThanThrowing) {
     };
     const std::string reply = answered(R"({"kind":"invoke","id":1,"command":"x"})", handler);
     EXPECT_EQ(json::parse(reply)["error"], "bad \xEF\xBF\xBD byte");
+}
+
+// The page side spells the transports' names once, in bridge_script.js; the generator reads them
+// from there as the page build does.
+TEST(PageMessages, TheHostsTransportNamesAreThePageSidesOwn) {
+    std::ifstream file(ZENTRIVO_PAGE_DECLARATIONS_JSON);
+    ASSERT_TRUE(file) << "missing " << ZENTRIVO_PAGE_DECLARATIONS_JSON;
+    const json names = json::parse(file).at("transport_names");
+    EXPECT_EQ(names, (json{{"commandChannel", BridgeTransportNames::COMMAND_CHANNEL},
+                           {"pictureChannel", BridgeTransportNames::PICTURE_CHANNEL},
+                           {"dispatchGlobal", BridgeTransportNames::DISPATCH_GLOBAL},
+                           {"invokeKind", BridgeTransportNames::INVOKE_KIND},
+                           {"replyKind", BridgeTransportNames::REPLY_KIND},
+                           {"eventKind", BridgeTransportNames::EVENT_KIND}}));
 }
 
 } // namespace
