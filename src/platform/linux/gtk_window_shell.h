@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -82,17 +81,8 @@ private:
                                                 const nlohmann::json& args) override;
     bool on_close_request(std::string_view label) override;
     void on_window_destroyed(std::string_view label) override;
-    void on_page_caught_up(std::string_view label) override;
 
     void wake_main_thread() noexcept override;
-    void deliver_posted_event(std::string_view event, std::string_view payload_json) override;
-    void run_posted_request(HookRequest request) override;
-    // Whether a hidden popup's page is still handling what it got while it was shown.
-    bool hidden_popup_catching_up();
-    void hold(std::function<void()> work);
-    // After the wait's limit: a page that did not answer in time is not waited for again.
-    void give_up_on_hidden_popups();
-    void release_held();
 
     // The live window of that label, or nullptr.
     PageWindow* find(std::string_view label);
@@ -123,9 +113,6 @@ private:
     // A destroyed window stays here until its signal handlers have returned.
     WindowRegistry<std::unique_ptr<PageWindow>> windows_;
     std::map<std::string, std::function<CloseDecision()>, std::less<>> close_handlers_;
-    // The hook's requests and events that wait, in order, for a hidden popup's page to catch up.
-    std::deque<std::function<void()>> held_;
-    SourceId hold_limit_;
 };
 
 } // namespace zentrivo::linux_desktop

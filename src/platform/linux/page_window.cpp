@@ -168,7 +168,10 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
 
 void PageWindow::run_script(const std::string& script) {
     if (!destroyed_) {
-        scripts_.evaluate(view_, script);
+        // The value and any failure of an event's script are the page's business.
+        webkit_web_view_evaluate_javascript(view_, script.c_str(),
+                                            static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
     }
 }
 

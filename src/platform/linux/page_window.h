@@ -14,7 +14,6 @@
 #include "platform/geometry.h"
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/gtk_overlay_canvas.h"
-#include "platform/linux/webkit_scripts_in_flight.h"
 #include "platform/window_definition.h"
 
 namespace zentrivo::linux_desktop {
@@ -30,8 +29,6 @@ public:
     // True lets the window close (it is then destroyed); false keeps it.
     virtual bool on_close_request(std::string_view label) = 0;
     virtual void on_window_destroyed(std::string_view label) = 0;
-    // The page has finished every script delivered to it so far.
-    virtual void on_page_caught_up(std::string_view label) = 0;
 };
 
 // One GTK window hosting one WebKit view of a bundle page, with the page bridge.
@@ -53,10 +50,6 @@ public:
     GtkWindow* window() const { return GTK_WINDOW(window_.get()); }
     WebKitWebView* view() const { return view_; }
     bool alive() const { return !destroyed_; }
-    // Scripts (events among them) delivered to the page that it has not finished yet.
-    bool catching_up() const { return scripts_.count() > 0; }
-    // The page took too long: what it still owes is no longer waited for.
-    void stop_waiting_for_scripts() { scripts_.give_up(); }
 
     // Runs a script in the page's main world; results and failures are not awaited.
     void run_script(const std::string& script);
@@ -109,7 +102,6 @@ private:
     bool click_through_ = false;
     // The overlay's picture, painted by the window itself; null for every other window.
     std::unique_ptr<GtkOverlayCanvas> canvas_;
-    WebKitScriptsInFlight scripts_{[this] { events_.on_page_caught_up(label_); }};
     PageEventGate pending_events_{[this](const std::string& script) { run_script(script); }};
 };
 
