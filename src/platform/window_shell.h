@@ -1,7 +1,9 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <string_view>
 
 #include "platform/common/main_thread_check.h"
@@ -126,7 +128,9 @@ public:
     void post_to_main(std::function<void()> task) { do_post_to_main(std::move(task)); }
 
 protected:
-    // Made on the main thread.
+    // Made on the main thread. The shell drains `mailbox`, the program's one mailbox.
+    explicit WindowShell(MainThreadMailbox& mailbox);
+    // For a shell that passes everything to another shell, which drains the mailbox.
     WindowShell() = default;
 
     // For a platform's own main-thread methods beyond this interface.
@@ -152,21 +156,35 @@ protected:
                                       std::function<CloseDecision()> handler) = 0;
     virtual Status do_emit(std::string_view event, std::string_view payload_json) = 0;
     virtual void do_request_exit(int code) = 0;
-    virtual void do_post_to_main(std::function<void()> task) = 0;
+    // By default the task waits in the shell's own queue, which `drain_mailbox` empties after
+    // the mailbox, woken by the same wake-up.
+    virtual void do_post_to_main(std::function<void()> task);
 
-    // The mailbox's side of a platform. A platform wakes its main thread when the mailbox asks
-    // and calls `drain_mailbox` there; each event then reaches `deliver_posted_event` and each
-    // request `run_posted_request`, in posting order, and the count of dropped events
-    // `report_dropped_events`.
-    void drain_mailbox(MainThreadMailbox& mailbox);
+    // The mailbox's one part that is the platform's: have the main thread call `drain_mailbox`
+    // soon (a posted message, a GLib source made ready, a flag the sim's driver serves). Called
+    // from a posting thread; must neither allocate nor block. The first record after a drain
+    // asks for it once.
+    virtual void wake_main_thread() noexcept = 0;
+    // Main thread, once woken: each event reaches `deliver_posted_event` and each request
+    // `run_posted_request`, in posting order, and dropped events are reported; then the posted
+    // tasks run, those they post included.
+    void drain_mailbox();
     // By default the event goes to the pages.
     virtual void deliver_posted_event(std::string_view event, std::string_view payload_json);
     // By default the program's action runs at once.
-    virtual void run_posted_request(MainThreadMailbox& mailbox, HookRequest request);
-    virtual void report_dropped_events(std::uint64_t dropped) = 0;
+    virtual void run_posted_request(HookRequest request);
+    // Where the shell's own diagnostics go, one line ending in a newline: standard error unless
+    // the platform has a better place.
+    virtual void write_diagnostic(std::string_view line);
 
 private:
+    void report_dropped_events(std::uint64_t dropped);
+    void run_posted_tasks();
+
     MainThreadCheck main_thread_;
+    MainThreadMailbox* mailbox_ = nullptr;
+    std::mutex tasks_mutex_;
+    std::deque<std::function<void()>> tasks_;
 };
 
 } // namespace zentrivo

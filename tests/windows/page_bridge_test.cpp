@@ -53,7 +53,9 @@ TEST(PageBridge, CommandCallsGetRepliesWithTheirId) {
 
     const auto unknown = answer_page_message(
         page, R"({"kind":"invoke","id":9,"command":"hide_window"})", "settings", handler);
-    EXPECT_EQ(json::parse(*unknown)["error"], "Command hide_window not found");
+    // The same text as every other platform's (tests/linux/window_shell_test.cpp).
+    EXPECT_EQ(json::parse(*unknown)["error"],
+              "Unknown command `hide_window`: Zentrivo has no such command");
 
     ASSERT_EQ(calls.size(), 3u);
     EXPECT_EQ(std::get<1>(calls[1]), (json{{"action", "x"}}));

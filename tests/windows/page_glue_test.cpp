@@ -217,7 +217,9 @@ TEST_F(PageGlueTest, CommandsAreAnsweredForTheBundleOriginOnly) {
         posts(settings_view),
         (std::vector<std::string>{
             R"({"kind":"reply","id":7,"ok":true,"value":{"args":{"x":1},"window":"settings"}})",
-            R"({"kind":"reply","id":8,"ok":false,"error":"Command nope not found"})"}));
+            // The same text as every other platform's (tests/linux/window_shell_test.cpp).
+            R"({"kind":"reply","id":8,"ok":false,)"
+            R"("error":"Unknown command `nope`: Zentrivo has no such command"})"}));
 }
 
 TEST_F(PageGlueTest, PagesCannotLeaveTheBundleNorOpenWindows) {

@@ -202,6 +202,17 @@ export function hostBridgeGlobal(script) {
   return match[1];
 }
 
+// The bridge transports' names (channels, dispatch global, message kinds), spelled once in
+// bridge_script.js; the host's copies are checked against them.
+export function transportNames(script) {
+  const block = /const TRANSPORT_NAMES = Object\.freeze\(\{([^}]*)\}\);/.exec(script);
+  if (!block) fail('bridge_script.js declares no TRANSPORT_NAMES');
+  const names = {};
+  for (const [, name, value] of block[1].matchAll(/(\w+)\s*:\s*'([^']+)'/g)) names[name] = value;
+  if (Object.keys(names).length === 0) fail('TRANSPORT_NAMES in bridge_script.js names nothing');
+  return names;
+}
+
 export function declarations() {
   const grid = read('src/overlay/grid_geometry.h');
   const contract = pageContract(read('src/core/page_contract.h'));
@@ -215,6 +226,7 @@ export function declarations() {
     regionKeys: gridAlphabet(grid, 'REGION_KEYS'),
     targetKeys: gridAlphabet(grid, 'TARGET_KEYS'),
     hostGlobal: hostBridgeGlobal(read('src/platform/common/bridge_script.js')),
+    transportNames: transportNames(read('src/platform/common/bridge_script.js')),
   };
 }
 
@@ -422,7 +434,7 @@ ${properties.join('\n')}
 `;
 }
 
-function json({ fields, contract, regionKeys, targetKeys, picture, look, shape }) {
+function json({ fields, contract, regionKeys, targetKeys, picture, look, shape, transportNames: transport }) {
   const config = Object.fromEntries(fields.map((f) => [f.name, f.value]));
   const limits = Object.fromEntries(fields.filter((f) => f.limits).map((f) => [f.name, f.limits]));
   const commands = contract.commands.map(({ name, result, callers, arguments: args }) => ({
@@ -446,6 +458,7 @@ function json({ fields, contract, regionKeys, targetKeys, picture, look, shape }
     overlay_picture: picture,
     overlay_look: look,
     grid_shape: shape,
+    transport_names: transport,
   };
   return `${JSON.stringify(facts, null, 2)}\n`;
 }

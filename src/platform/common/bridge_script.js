@@ -10,7 +10,8 @@
 //   showPicture(picture)    only where the platform paints the overlay's grid itself: hands it
 //                           the picture the overlay page shows (absent everywhere else).
 // How a call reaches the host and how replies and events come back is the platform's transport,
-// made by makeTransport(): call(command, args) returns a Promise of the reply, and
+// made by makeTransport(names) from the names below: call(command, args) returns a Promise of the
+// reply, and
 // receive(deliver) has every event arriving from the host handed to deliver(event, payload);
 // a transport that paints natively also offers showPicture(picture), which answers nothing.
 // makeTransport() answers null where the platform's channel is missing; there is no bridge then.
@@ -26,7 +27,19 @@
     if (Object.prototype.hasOwnProperty.call(window, HOST_BRIDGE_GLOBAL)) {
         return;
     }
-    const transport = makeTransport();
+    // The one spelling of the names the transports and the host agree on: the script message
+    // channels, the global through which the host hands an event in, and the kinds of the wire
+    // format's messages. The host's copies (platform/common/page_messages.h) are checked against
+    // these through the pages' generated declarations.
+    const TRANSPORT_NAMES = Object.freeze({
+        commandChannel : 'zentrivo',
+        pictureChannel : 'zentrivoPicture',
+        dispatchGlobal : '__ZENTRIVO_DISPATCH__',
+        invokeKind : 'invoke',
+        replyKind : 'reply',
+        eventKind : 'event',
+    });
+    const transport = makeTransport(TRANSPORT_NAMES);
     if (!transport) {
         return;
     }

@@ -33,9 +33,10 @@ void set_default_icon(std::span<const std::uint8_t> rgba) {
 } // namespace
 
 GtkWindowShell::GtkWindowShell(MainThreadMailbox& mailbox)
-    : mailbox_(mailbox), wake_([this] { drain_mailbox(mailbox_); }) {
-    mailbox_.set_wake_up([](void* wake) noexcept { static_cast<MainThreadWake*>(wake)->wake(); },
-                         &wake_);
+    : WindowShell(mailbox), wake_([this] { drain_mailbox(); }) {}
+
+void GtkWindowShell::wake_main_thread() noexcept {
+    wake_.wake();
 }
 
 void GtkWindowShell::use_wayland(WaylandDesktopConnection& connection, OverlayKeySink overlay_keys,
@@ -476,91 +477,6 @@ Status GtkWindowShell::do_emit(std::string_view event, std::string_view payload_
         }
     });
     return success();
-}
-
-void GtkWindowShell::do_post_to_main(std::function<void()> task) {
-    queue_.post(std::move(task));
-}
-
-void GtkWindowShell::report_dropped_events(std::uint64_t dropped) {
-    std::fprintf(stderr, "Zentrivo: %llu page events were dropped: the main thread fell behind\n",
-                 static_cast<unsigned long long>(dropped));
-}
-
-void GtkWindowShell::deliver_posted_event(std::string_view event, std::string_view payload_json) {
-    if (!held_.empty()) {
-        hold([this, name = std::string(event), payload = std::string(payload_json)] {
-            (void)emit(name, payload);
-        });
-        return;
-    }
-    (void)emit(event, payload_json);
-}
-
-// A key forwarded to the overlay page just before the overlay was hidden may still be on its
-// way through the page when the next opening comes: the command it causes (a monitor switch)
-// would then reach the host after the new opening was placed, and move it off the pointer's
-// monitor. So what the hook asks for while a hidden popup's page is still busy waits until the
-// page has caught up. WebKit's software drawing can keep a page busy for over a second on a
-// small machine; the wait ends after HOLD_LIMIT_MS all the same, so that a page that hangs cannot
-// keep the overlay closed.
-void GtkWindowShell::run_posted_request(MainThreadMailbox& mailbox, HookRequest request) {
-    if (!held_.empty() || hidden_popup_catching_up()) {
-        hold([&mailbox, request] { mailbox.run(request); });
-        return;
-    }
-    mailbox.run(request);
-}
-
-bool GtkWindowShell::hidden_popup_catching_up() {
-    for (const auto& [label, entry] : windows_) {
-        const PageWindow& page = *entry.window;
-        if (page.alive() && page.catching_up() && is_popup(page.window()) && !page.shown()) {
-            return true;
-        }
-    }
-    return false;
-}
-
-void GtkWindowShell::give_up_on_hidden_popups() {
-    for (auto& [label, entry] : windows_) {
-        PageWindow& page = *entry.window;
-        if (page.alive() && is_popup(page.window()) && !page.shown()) {
-            page.stop_waiting_for_scripts();
-        }
-    }
-}
-
-void GtkWindowShell::hold(std::function<void()> work) {
-    held_.push_back(std::move(work));
-    if (held_.size() == 1) {
-        constexpr guint HOLD_LIMIT_MS = 2000;
-        hold_limit_ = SourceId(g_timeout_add(
-            HOLD_LIMIT_MS,
-            [](gpointer self) {
-                auto* shell = static_cast<GtkWindowShell*>(self);
-                shell->hold_limit_.forget();
-                shell->give_up_on_hidden_popups();
-                shell->release_held();
-                return G_SOURCE_REMOVE;
-            },
-            this));
-    }
-}
-
-void GtkWindowShell::release_held() {
-    hold_limit_.reset();
-    std::deque<std::function<void()>> held = std::move(held_);
-    held_.clear();
-    for (const std::function<void()>& work : held) {
-        work();
-    }
-}
-
-void GtkWindowShell::on_page_caught_up(std::string_view) {
-    if (!held_.empty() && !hidden_popup_catching_up()) {
-        release_held();
-    }
 }
 
 void GtkWindowShell::do_request_exit(int code) {

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,7 +11,6 @@
 #include "platform/displays.h"
 #include "platform/keyboard_hook.h"
 #include "platform/linux/glib_handles.h"
-#include "platform/linux/main_thread_queue.h"
 #include "platform/linux/main_thread_wake.h"
 #include "platform/linux/page_window.h"
 #include "platform/linux/wayland/gdk_keyboard_layout.h"
@@ -23,8 +21,8 @@
 namespace zentrivo::linux_desktop {
 
 // The window shell on GTK 3 and WebKitGTK: page windows by label, monitors and the pointer
-// through XRandR on GDK's X connection, events to the pages, the main thread's task queue and
-// the wake-up that drains the program's mailbox.
+// through XRandR on GDK's X connection, events to the pages, and the main thread's wake-up (a
+// GLib source) for the program's mailbox and the posted tasks.
 // Positions and sizes are physical pixels; GTK's logical units are scaled by GDK's factor.
 class GtkWindowShell final : public WindowShell, public Displays, public PageWindowEvents {
 public:
@@ -77,24 +75,14 @@ private:
     Result<std::optional<Monitor>> do_primary_monitor() override;
     Result<std::vector<Monitor>> do_available_monitors() override;
     Status do_emit(std::string_view event, std::string_view payload_json) override;
-    void do_post_to_main(std::function<void()> task) override;
     void do_request_exit(int code) override;
 
     std::optional<CommandReply> on_page_command(std::string_view label, std::string_view command,
                                                 const nlohmann::json& args) override;
     bool on_close_request(std::string_view label) override;
     void on_window_destroyed(std::string_view label) override;
-    void on_page_caught_up(std::string_view label) override;
 
-    void deliver_posted_event(std::string_view event, std::string_view payload_json) override;
-    void run_posted_request(MainThreadMailbox& mailbox, HookRequest request) override;
-    void report_dropped_events(std::uint64_t dropped) override;
-    // Whether a hidden popup's page is still handling what it got while it was shown.
-    bool hidden_popup_catching_up();
-    void hold(std::function<void()> work);
-    // After the wait's limit: a page that did not answer in time is not waited for again.
-    void give_up_on_hidden_popups();
-    void release_held();
+    void wake_main_thread() noexcept override;
 
     // The live window of that label, or nullptr.
     PageWindow* find(std::string_view label);
@@ -111,14 +99,12 @@ private:
     // the hook is told of them here.
     void release_layer_keys();
 
-    MainThreadMailbox& mailbox_;
     WaylandDesktopConnection* wayland_ = nullptr;
     OverlayKeySink overlay_keys_;
     GdkKeyboardLayout* wayland_layout_ = nullptr;
     std::set<std::uint32_t> layer_keys_down_;
     // The monitor each layer-shell window was put on, in the program's desktop pixels.
     std::map<std::string, Monitor, std::less<>> layer_monitors_;
-    MainThreadQueue queue_;
     MainThreadWake wake_;
     CommandHandler on_command_;
     std::function<void(int)> on_exit_;
@@ -127,9 +113,6 @@ private:
     // A destroyed window stays here until its signal handlers have returned.
     WindowRegistry<std::unique_ptr<PageWindow>> windows_;
     std::map<std::string, std::function<CloseDecision()>, std::less<>> close_handlers_;
-    // The hook's requests and events that wait, in order, for a hidden popup's page to catch up.
-    std::deque<std::function<void()>> held_;
-    SourceId hold_limit_;
 };
 
 } // namespace zentrivo::linux_desktop

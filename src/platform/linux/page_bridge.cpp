@@ -1,10 +1,10 @@
 #include "platform/linux/page_bridge.h"
 
 #include <cstdint>
-#include <nlohmann/json.hpp>
 #include <span>
 
 #include "platform/common/bridge_script.h"
+#include "platform/common/page_messages.h"
 #include "platform/linux/linux_page_wording.h"
 
 namespace zentrivo {
@@ -27,15 +27,13 @@ std::string bridge_script(std::string_view label, std::string_view notice) {
 }
 
 Result<std::string> event_dispatch_script(std::string_view event, std::string_view payload_json) {
-    // Parsed keeping the member order: the page gets the payload as the program wrote it.
-    const nlohmann::ordered_json payload =
-        nlohmann::ordered_json::parse(payload_json, nullptr, false);
-    if (payload.is_discarded()) {
+    const std::optional<nlohmann::ordered_json> message = event_message(event, payload_json);
+    if (!message) {
         return failure("The payload of the event \"" + std::string(event) + "\" is not JSON");
     }
-    return "window.__ZENTRIVO_DISPATCH__ && window.__ZENTRIVO_DISPATCH__(" +
-           nlohmann::json(event).dump() + ", " +
-           payload.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + ");";
+    const std::string dispatch = std::string("window.") + BridgeTransportNames::DISPATCH_GLOBAL;
+    return dispatch + " && " + dispatch + "(" + serialise_page_message((*message)["event"]) + ", " +
+           serialise_page_message((*message)["payload"]) + ");";
 }
 
 } // namespace zentrivo::linux_desktop

@@ -3,15 +3,16 @@
 #include <string>
 #include <string_view>
 
+#include "platform/common/page_messages.h"
 #include "platform/status.h"
 
 namespace zentrivo::linux_desktop {
 
 // The name of the script message handler through which pages send commands.
-inline constexpr const char* BRIDGE_HANDLER_NAME = "zentrivo";
+inline constexpr const char* BRIDGE_HANDLER_NAME = BridgeTransportNames::COMMAND_CHANNEL;
 // The handler through which the overlay page hands over the picture it shows, in the windows
 // that paint it themselves (bridge_transport.js offers showPicture where it exists).
-inline constexpr const char* PICTURE_HANDLER_NAME = "zentrivoPicture";
+inline constexpr const char* PICTURE_HANDLER_NAME = BridgeTransportNames::PICTURE_CHANNEL;
 
 // The script injected at document start into every page of the window `label`: the bridge of
 // platform/common/bridge_script.js over WebKit's script messages (bridge_transport.js).

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "platform/common/page_messages.h"
 #include "platform/linux/bundle_scheme.h"
 #include "platform/linux/gtk_popup_position.h"
 #include "platform/linux/native_overlay/overlay_picture.h"
@@ -203,7 +204,10 @@ bool PageWindow::shown() const {
 
 void PageWindow::run_script(const std::string& script) {
     if (!destroyed_) {
-        scripts_.evaluate(view_, script);
+        // The value and any failure of an event's script are the page's business.
+        webkit_web_view_evaluate_javascript(view_, script.c_str(),
+                                            static_cast<gssize>(script.size()), nullptr, nullptr,
+                                            nullptr, nullptr, nullptr);
     }
 }
 
@@ -303,29 +307,26 @@ void PageWindow::answer(JSCValue* message, WebKitScriptMessageReply* reply) {
         return;
     }
     GCharPtr json_text(jsc_value_to_json(message, 0));
-    const nlohmann::json parsed =
-        json_text ? nlohmann::json::parse(json_text.get(), nullptr, false) : nlohmann::json();
-    if (!parsed.is_object() || !parsed.contains("command") || !parsed["command"].is_string() ||
-        !parsed.contains("args") || !parsed["args"].is_object()) {
+    const std::optional<nlohmann::ordered_json> answer = answer_page_message(
+        json_text ? json_text.get() : "", label_,
+        [this](std::string_view command, const nlohmann::json& args, std::string_view window) {
+            return events_.on_page_command(window, command, args);
+        });
+    if (!answer) {
         reply_error(reply, "A command message needs a command name and an argument object");
         return;
     }
-    const std::string command = parsed["command"].get<std::string>();
-    const std::optional<CommandReply> result =
-        events_.on_page_command(label_, command, parsed["args"]);
-    if (!result) {
-        reply_error(reply, "Unknown command `" + command + "`: Zentrivo has no such command");
+    // WebKit settles the page's call itself: the reply's value or its error text.
+    if (!(*answer)["ok"].get<bool>()) {
+        const nlohmann::ordered_json& error = (*answer)["error"];
+        reply_error(reply,
+                    error.is_string() ? error.get<std::string>() : serialise_page_message(error));
         return;
     }
-    if (!result->ok) {
-        reply_error(reply, result->value.is_string() ? result->value.get<std::string>()
-                                                     : result->value.dump());
-        return;
-    }
-    const std::string answer_json = result->value.dump();
-    GObjectPtr<JSCValue> answer(
-        jsc_value_new_from_json(jsc_value_get_context(message), answer_json.c_str()));
-    webkit_script_message_reply_return_value(reply, answer.get());
+    const std::string value_json = serialise_page_message((*answer)["value"]);
+    GObjectPtr<JSCValue> value(
+        jsc_value_new_from_json(jsc_value_get_context(message), value_json.c_str()));
+    webkit_script_message_reply_return_value(reply, value.get());
 }
 
 gboolean PageWindow::on_decide_policy(WebKitWebView*, WebKitPolicyDecision* decision,

@@ -15,7 +15,6 @@
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/gtk_parked_popup.h"
 #include "platform/linux/native_overlay/gtk_overlay_canvas.h"
-#include "platform/linux/webkit_scripts_in_flight.h"
 #include "platform/window_definition.h"
 
 namespace zentrivo::linux_desktop {
@@ -31,8 +30,6 @@ public:
     // True lets the window close (it is then destroyed); false keeps it.
     virtual bool on_close_request(std::string_view label) = 0;
     virtual void on_window_destroyed(std::string_view label) = 0;
-    // The page has finished every script delivered to it so far.
-    virtual void on_page_caught_up(std::string_view label) = 0;
 };
 
 // One GTK window hosting one WebKit view of a bundle page, with the page bridge.
@@ -54,10 +51,6 @@ public:
     GtkWindow* window() const { return GTK_WINDOW(window_.get()); }
     WebKitWebView* view() const { return view_; }
     bool alive() const { return !destroyed_; }
-    // Scripts (events among them) delivered to the page that it has not finished yet.
-    bool catching_up() const { return scripts_.count() > 0; }
-    // The page took too long: what it still owes is no longer waited for.
-    void stop_waiting_for_scripts() { scripts_.give_up(); }
 
     // Shows or hides the window. The overlay's window on X stays mapped and is parked off the
     // screen while hidden (see GtkParkedPopup); its page is then told it is hidden all the same.
@@ -121,7 +114,6 @@ private:
     // does not declare that it paints natively.
     std::unique_ptr<GtkOverlayCanvas> canvas_;
     std::unique_ptr<GtkParkedPopup> parking_;
-    WebKitScriptsInFlight scripts_{[this] { events_.on_page_caught_up(label_); }};
     PageEventGate pending_events_{[this](const std::string& script) { run_script(script); }};
 };
 

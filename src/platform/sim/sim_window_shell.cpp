@@ -29,11 +29,12 @@ bool contains(const Monitor& monitor, Point point) {
 } // namespace
 
 SimWindowShell::SimWindowShell(SimWorld& world, MainThreadMailbox& mailbox)
-    : world_(world), mailbox_(mailbox) {
-    mailbox_.set_wake_up(
-        [](void* context) noexcept { static_cast<SimWorld*>(context)->wake_main_thread(); },
-        &world);
-    world_.set_wake_handler([this] { drain_mailbox(mailbox_); });
+    : WindowShell(mailbox), world_(world) {
+    world_.set_wake_handler([this] { drain_mailbox(); });
+}
+
+void SimWindowShell::wake_main_thread() noexcept {
+    world_.wake_main_thread();
 }
 
 SimWindow* SimWindowShell::find(std::string_view label) {
@@ -340,12 +341,8 @@ Status SimWindowShell::do_emit(std::string_view event, std::string_view payload_
     return success();
 }
 
-void SimWindowShell::do_post_to_main(std::function<void()> task) {
-    world_.post_to_main(std::move(task));
-}
-
 // The sim writes no log: a drop shows in the mailbox's count.
-void SimWindowShell::report_dropped_events(std::uint64_t) {}
+void SimWindowShell::write_diagnostic(std::string_view) {}
 
 void SimWindowShell::do_request_exit(int code) {
     std::lock_guard lock(world_.mutex);

@@ -42,9 +42,9 @@ private:
     Result<std::optional<Monitor>> do_primary_monitor() override;
     Result<std::vector<Monitor>> do_available_monitors() override;
     Status do_emit(std::string_view event, std::string_view payload_json) override;
-    void do_post_to_main(std::function<void()> task) override;
     void do_request_exit(int code) override;
-    void report_dropped_events(std::uint64_t dropped) override;
+    void wake_main_thread() noexcept override;
+    void write_diagnostic(std::string_view line) override;
 
     SimWindow* find(std::string_view label);
     void record_op(std::string_view label, std::string_view op, nlohmann::json arguments = {});
@@ -52,7 +52,6 @@ private:
     std::optional<Status> injected_failure(std::string_view operation);
 
     SimWorld& world_;
-    MainThreadMailbox& mailbox_;
 };
 
 } // namespace zentrivo::sim

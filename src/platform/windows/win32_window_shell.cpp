@@ -8,17 +8,12 @@
 namespace zentrivo::windows {
 
 Win32WindowShell::Win32WindowShell(MessageWindow& main_window, MainThreadMailbox& mailbox)
-    : main_window_(main_window), mailbox_(mailbox) {
+    : WindowShell(mailbox), main_window_(main_window) {
     register_page_window_class(&procedure);
     main_window_.on(WM_ZENTRIVO_DRAIN_MAILBOX, [this](WPARAM, LPARAM) -> std::optional<LRESULT> {
-        drain_mailbox(mailbox_);
+        drain_mailbox();
         return 0;
     });
-    mailbox_.set_wake_up(
-        [](void* window) noexcept {
-            PostMessageW(static_cast<HWND>(window), WM_ZENTRIVO_DRAIN_MAILBOX, 0, 0);
-        },
-        main_window.handle());
 }
 
 Win32WindowShell::~Win32WindowShell() {

@@ -70,9 +70,9 @@ private:
     Result<std::optional<Monitor>> do_primary_monitor() override;
     Result<std::vector<Monitor>> do_available_monitors() override;
     Status do_emit(std::string_view event, std::string_view payload_json) override;
-    void do_post_to_main(std::function<void()> task) override;
     void do_request_exit(int code) override;
-    void report_dropped_events(std::uint64_t dropped) override;
+    void wake_main_thread() noexcept override;
+    void write_diagnostic(std::string_view line) override;
 
     static LRESULT CALLBACK procedure(HWND window, UINT message, WPARAM wparam, LPARAM lparam);
     LRESULT handle_message(PageWindow& page, UINT message, WPARAM wparam, LPARAM lparam);
@@ -83,7 +83,6 @@ private:
     void attach_page(PageWindow& page);
 
     MessageWindow& main_window_;
-    MainThreadMailbox& mailbox_;
     WindowRegistry<std::unique_ptr<PageWindow>> windows_;
     webview2::PageViewServices page_services_;
     ComPtr<webview2::ICoreWebView2Environment> environment_;

@@ -1,22 +1,19 @@
 #include "platform/windows/win32_window_shell.h"
 
-#include <cstdio>
+#include <string>
 
-// Work other threads hand to the main thread: closures through the message window's queue. The
-// hook's events and requests go through the program's mailbox, which one posted message drains.
+// The shell's wake-up: one message to the main thread's message window, which then drains the
+// program's mailbox and the tasks posted to the shell.
 
 namespace zentrivo::windows {
 
-void Win32WindowShell::do_post_to_main(std::function<void()> task) {
-    main_window_.post(std::move(task));
+void Win32WindowShell::wake_main_thread() noexcept {
+    PostMessageW(main_window_.handle(), WM_ZENTRIVO_DRAIN_MAILBOX, 0, 0);
 }
 
-void Win32WindowShell::report_dropped_events(std::uint64_t dropped) {
-    char line[96];
-    std::snprintf(line, sizeof line,
-                  "Zentrivo: %llu page events were dropped: the main thread fell behind\n",
-                  static_cast<unsigned long long>(dropped));
-    OutputDebugStringA(line);
+// A windowed program has no standard error: its diagnostics go to the debugger.
+void Win32WindowShell::write_diagnostic(std::string_view line) {
+    OutputDebugStringA(std::string(line).c_str());
 }
 
 void Win32WindowShell::do_request_exit(int code) {

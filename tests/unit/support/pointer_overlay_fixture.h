@@ -100,7 +100,7 @@ private:
     }
     void do_request_exit(int code) override { inner_.request_exit(code); }
     // The inner shell drains the program's mailbox, so nothing of it passes here.
-    void report_dropped_events(std::uint64_t) override {}
+    void wake_main_thread() noexcept override {}
 
     template <class Ask> auto query(const std::string& name, Ask ask) -> decltype(ask()) {
         queries.push_back(name);

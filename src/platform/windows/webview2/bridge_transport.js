@@ -1,7 +1,7 @@
-// The bridge's transport in WebView2 (see platform/common/bridge_script.js). It speaks JSON web
-// messages with the host: {kind: "invoke", id, command, args} up; {kind: "reply", id, ok,
-// value | error} and {kind: "event", event, payload} down.
-() => {
+// The bridge's transport in WebView2 (see platform/common/bridge_script.js, which names the
+// message kinds). The wire format's messages (platform/common/page_messages.h) travel as JSON web
+// messages: the invoke message up, the reply and event messages down.
+(names) => {
   const webview = window.chrome && window.chrome.webview;
   if (!webview) {
     return null;
@@ -14,7 +14,7 @@
     if (!data || typeof data !== 'object') {
       return;
     }
-    if (data.kind === 'reply') {
+    if (data.kind === names.replyKind) {
       const call = pending.get(data.id);
       if (!call) {
         return;
@@ -25,7 +25,7 @@
       } else {
         call.reject(data.error);
       }
-    } else if (data.kind === 'event') {
+    } else if (data.kind === names.eventKind) {
       deliver(data.event, data.payload);
     }
   });
@@ -34,7 +34,7 @@
       return new Promise((resolve, reject) => {
         const id = nextId++;
         pending.set(id, { resolve, reject });
-        webview.postMessage({ kind: 'invoke', id, command, args });
+        webview.postMessage({ kind: names.invokeKind, id, command, args });
       });
     },
     receive(handler) {

@@ -1,13 +1,10 @@
 #pragma once
 
-#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json.hpp>
-
-#include "platform/application_host.h"
+#include "platform/common/page_messages.h"
 
 namespace zentrivo::windows::webview2 {
 
@@ -15,8 +12,7 @@ namespace zentrivo::windows::webview2 {
 // and every request to it is answered by the host from the embedded bundle.
 inline constexpr std::wstring_view PAGE_ORIGIN = L"https://zentrivo.localhost";
 
-using CommandHandler = std::function<std::optional<CommandReply>(
-    std::string_view command, const nlohmann::json& args, std::string_view window)>;
+using CommandHandler = PageCommandHandler;
 
 // Whether a document or request address belongs to the bundle's origin.
 bool is_from_bundle(std::wstring_view uri);
@@ -25,15 +21,15 @@ bool is_from_bundle(std::wstring_view uri);
 // outside the bundle's origin. Query and fragment are dropped.
 std::optional<std::string> bundle_path(std::wstring_view uri);
 
-// Answers one web message of a page: the reply message to post back, or nullopt when the message
-// is not a command call of the bundle's own document (then nothing is answered). A command the
-// handler does not know is refused with the shell's own text.
+// Answers one web message of a page (platform/common/page_messages.h): the reply message to post
+// back, or nullopt when the message is not a command call of the bundle's own document (then
+// nothing is answered).
 std::optional<std::string> answer_page_message(std::wstring_view source_uri,
                                                std::string_view message_json,
                                                std::string_view window_label,
-                                               const CommandHandler& handler);
+                                               const PageCommandHandler& handler);
 
-// The message that carries an event to a page; nullopt when the payload is not JSON.
+// The web message that carries an event to a page; nullopt when the payload is not JSON.
 std::optional<std::string> event_message(std::string_view event, std::string_view payload_json);
 
 } // namespace zentrivo::windows::webview2
