@@ -2,7 +2,8 @@
 // The one declaration of the overlay picture: what the overlay page hands a host that paints the
 // grid itself (on Linux, `showPicture`), beside the commands and events of page_contract.h. The
 // page's `OverlayPicture` type (ui/scripts/generate-declarations.mjs reads this file as text) and
-// the Linux program's reader and record (platform/linux/native_overlay/overlay_picture) are both made from it.
+// the Linux program's reader and record (platform/linux/native_overlay/overlay_picture) are both
+// made from it.
 //
 // Columns: name (the member of the JSON object), kind, bound. Members are read in this order, so
 // a member's bound is read before it. Kinds:
