@@ -203,7 +203,7 @@ export function hostBridgeGlobal(script) {
 }
 
 // The bridge transports' names (channels, dispatch global, message kinds), spelled once in
-// bridge_script.js; the host's copies are checked against them.
+// bridge_script.js, from which the build also writes the host's copy.
 export function transportNames(script) {
   const block = /const TRANSPORT_NAMES = Object\.freeze\(\{([^}]*)\}\);/.exec(script);
   if (!block) fail('bridge_script.js declares no TRANSPORT_NAMES');

@@ -29,8 +29,8 @@
     }
     // The one spelling of the names the transports and the host agree on: the script message
     // channels, the global through which the host hands an event in, and the kinds of the wire
-    // format's messages. The host's copies (platform/common/page_messages.h) are checked against
-    // these through the pages' generated declarations.
+    // format's messages. The build writes the host's copy from here
+    // (cmake/BridgeTransportNames.cmake).
     const TRANSPORT_NAMES = Object.freeze({
         commandChannel : 'zentrivo',
         pictureChannel : 'zentrivoPicture',

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/application_host.h"
+#include "platform/common/bridge_transport_names.h"
 
 namespace zentrivo {
 
@@ -18,21 +19,6 @@ namespace zentrivo {
 //   down  {kind: "event", event, payload}        an event for every listener of its name.
 // Messages keep their members in the order written, so that a reply or an event payload reaches
 // the page exactly as the program produced it (the settings record in its field order).
-
-// The names the transports and the host agree on. The page side spells them once, in
-// bridge_script.js (TRANSPORT_NAMES), which hands them to each transport; a unit test holds these
-// against it through the pages' generated declarations.
-struct BridgeTransportNames {
-    // WebKit's script message channels: commands, and the overlay's picture.
-    static constexpr const char* COMMAND_CHANNEL = "zentrivo";
-    static constexpr const char* PICTURE_CHANNEL = "zentrivoPicture";
-    // The page's function through which the host hands an event in (WebKit).
-    static constexpr const char* DISPATCH_GLOBAL = "__ZENTRIVO_DISPATCH__";
-    // The kinds of the wire format's messages.
-    static constexpr const char* INVOKE_KIND = "invoke";
-    static constexpr const char* REPLY_KIND = "reply";
-    static constexpr const char* EVENT_KIND = "event";
-};
 
 // Answers a command call from `window`; nullopt: the name is not a command.
 using PageCommandHandler = std::function<std::optional<CommandReply>(

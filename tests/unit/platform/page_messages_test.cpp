@@ -107,8 +107,8 @@ TEST(PageMessages, InvalidUtf8ReachesThePageReplacedRatherThanThrowing) {
     EXPECT_EQ(json::parse(reply)["error"], "bad \xEF\xBF\xBD byte");
 }
 
-// The page side spells the transports' names once, in bridge_script.js; the generator reads them
-// from there as the page build does.
+// The transports' names are spelled once, in bridge_script.js; the host's copy that the build
+// writes from there reads the same as what the pages' generator reads.
 TEST(PageMessages, TheHostsTransportNamesAreThePageSidesOwn) {
     std::ifstream file(ZENTRIVO_PAGE_DECLARATIONS_JSON);
     ASSERT_TRUE(file) << "missing " << ZENTRIVO_PAGE_DECLARATIONS_JSON;
