@@ -140,7 +140,10 @@ class XProbe:
 
     def watch_mapping(self, window):
         """Starts recording each time the window is shown or hidden (see mapping_changes)."""
-        self._watched = list(self.window_state(window))
+        # Geometry and whether it is mapped: being over the screen is worked out at each change.
+        attributes = self._attributes(window)
+        self._watched = [attributes.x, attributes.y, attributes.width, attributes.height,
+                         attributes.map_state == _IS_VIEWABLE]
         _x11.XSelectInput(self.display, window, _STRUCTURE_NOTIFY_MASK)
         _x11.XSync(self.display, 0)
 
