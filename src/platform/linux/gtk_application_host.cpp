@@ -111,6 +111,9 @@ void GtkApplicationHost::run_setup() {
     }
     single_instance_.watch(
         [this](const SingleInstance::Handover& handover) { on_handover(handover); });
+    if (backend_.backend == DesktopBackend::wayland && wayland_.start_compositor_activation) {
+        wayland_.start_compositor_activation();
+    }
 }
 
 void GtkApplicationHost::on_handover(const SingleInstance::Handover& handover) {

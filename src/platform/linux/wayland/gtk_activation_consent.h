@@ -1,0 +1,12 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace zentrivo::linux_desktop {
+
+// Asks the user, in a dialog of its own, whether the program may change the desktop's settings
+// as `what` says; `on_answer` gets true for yes. Never blocks the main loop.
+void ask_activation_consent(const std::string& what, std::function<void(bool)> on_answer);
+
+} // namespace zentrivo::linux_desktop
