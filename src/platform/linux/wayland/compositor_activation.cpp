@@ -96,7 +96,19 @@ void CompositorActivation::sync() {
 // program does not read the keyboards itself; never when the user's own binding holds the keys.
 void CompositorActivation::offer_setup(bool user_binding_in_the_way) {
     if (asking_ || record_.answer != DesktopActivationRecord::Answer::unasked || !enabled_ ||
-        devices_observed_ || user_binding_in_the_way) {
+        devices_observed_) {
+        return;
+    }
+    if (user_binding_in_the_way) {
+        if (!told_user_binding_) {
+            told_user_binding_ = true;
+            std::fprintf(stderr, "%s\n",
+                         compositor_ == Compositor::sway
+                             ? "Zentrivo leaves sway's bindings alone: sway's config already "
+                               "binds the release of Left Shift."
+                             : "Zentrivo leaves KWin's settings alone: kwinrc already has a "
+                               "modifier-only shortcut for Shift.");
+        }
         return;
     }
     asking_ = true;

@@ -66,6 +66,7 @@ private:
     bool started_ = false;
     bool devices_observed_ = false;
     bool asking_ = false;
+    bool told_user_binding_ = false;
     bool enabled_ = false;
     std::optional<std::string> combination_;
     bool shift_down_ = false;

@@ -25,7 +25,7 @@ void ask_activation_consent(const std::string& what, std::function<void(bool)> o
                            GTK_RESPONSE_YES, nullptr);
     // Enter answers yes: the question comes once, from the user's own start of the program.
     gtk_dialog_set_default_response(GTK_DIALOG(dialog), GTK_RESPONSE_YES);
-    gtk_window_set_title(GTK_WINDOW(dialog), "Zentrivo");
+    gtk_window_set_title(GTK_WINDOW(dialog), std::string(ACTIVATION_CONSENT_TITLE).c_str());
     g_signal_connect(dialog, "response", G_CALLBACK(on_response), new Answer(std::move(on_answer)));
     gtk_widget_show_all(dialog);
     gtk_window_present(GTK_WINDOW(dialog));
