@@ -65,9 +65,10 @@ class Program:
             self.wait_started()
 
     def wait_started(self):
-        # The settings window's page is up once the program has made its windows.
+        # The settings window's page is up once the program has made its windows; its setup
+        # has run once the sign-in entry is there (the folder itself may hold the test's record).
         deadline = time.monotonic() + 20
-        while not os.path.exists(os.path.join(self.home, "config")):
+        while not os.path.exists(os.path.join(self.home, "config", "autostart")):
             assert self.process.poll() is None, self.log_tail()
             assert time.monotonic() < deadline, "the program did not start\n" + self.log_tail()
             time.sleep(0.1)

@@ -271,11 +271,12 @@ void CompositorActivation::kwin_sync() {
     } else if (!wanted && record_.kwinrc_shift) {
         new_text = kwinrc_without_shift_entry(kwinrc, *record_.kwinrc_shift);
         record_.kwinrc_shift.reset();
-    }
-    if (!new_text) {
-        if (!wanted) {
+        if (!new_text) {
+            // The user changed or removed the entry since: it is theirs now.
             store_record();
         }
+    }
+    if (!new_text) {
         return;
     }
     if (Status written = posix::write_file_atomically(path, *new_text); !written) {
