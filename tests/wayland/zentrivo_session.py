@@ -36,7 +36,7 @@ class Program:
         self.activation_record = os.path.join(self.home, "config", "app.zentrivo.desktop",
                                               "desktop-activation.json")
         os.makedirs(os.path.dirname(self.activation_record))
-        if activation == "exec":
+        if activation in ("exec", "helper"):
             # A user who once said no to the program's own bindings: nothing is asked, and the
             # session's `exec --activate` binding is the way in.
             with open(self.activation_record, "w") as record:
@@ -61,6 +61,9 @@ class Program:
             sway.bind_release_shift(
                 f"env HOME={self.home} XDG_CONFIG_HOME={self.home}/config {self.program} "
                 "--activate")
+        elif activation == "helper":
+            sway.bind_release_shift(
+                os.path.join(os.path.dirname(self.program), "zentrivo-activate"))
         if wait:
             self.wait_started()
 
