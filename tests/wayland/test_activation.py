@@ -169,10 +169,25 @@ test_a_users_own_release_binding_is_left_alone_and_nothing_is_asked.make_desktop
                     release_shift_command="touch users-binding-ran")
 
 
+def test_with_activation_off_nothing_is_bound(desktop):
+    # A user who said yes once, then turned activation off: the next start binds nothing.
+    program = Program(desktop, activation="granted-but-off")
+    try:
+        assert_opens_nothing(desktop, "Shift_L")
+        assert "bindings to sway" not in program.output(), program.output()
+    finally:
+        program.stop()
+
+
+test_with_activation_off_nothing_is_bound.make_desktop = lambda: Desktop(BUILD,
+                                                                         outputs=SINGLE_OUTPUT)
+
+
 if __name__ == "__main__":
     _, failed = run_file([test_after_one_yes_the_tap_opens_the_overlay_through_sways_ipc,
                           test_shift_with_a_click_a_drag_the_wheel_or_a_long_hold_opens_nothing,
                           test_a_no_is_kept_and_nothing_is_bound,
+                          test_with_activation_off_nothing_is_bound,
                           test_a_users_own_release_binding_is_left_alone_and_nothing_is_asked],
                          BUILD)
     sys.exit(1 if failed else 0)

@@ -116,6 +116,32 @@ def test_an_entry_of_the_users_own_is_kept_and_nothing_is_asked(desktop):
         program.stop()
 
 
+def test_with_activation_off_the_programs_entry_is_taken_away(desktop):
+    # A user who said yes once, then turned activation off: the entry the program wrote goes,
+    # the rest of kwinrc stays.
+    config = os.path.join(desktop.kwin.folder, ".config")
+    folder = os.path.join(config, "app.zentrivo.desktop")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(config, "kwinrc"), "w") as kwinrc:
+        kwinrc.write(f"[ModifierOnlyShortcuts]\nMeta=org.kde.plasmashell,/PlasmaShell,"
+                     f"org.kde.PlasmaShell,activateLauncherMenu\nShift={ENTRY}\n")
+    with open(os.path.join(folder, "desktop-activation.json"), "w") as record:
+        json.dump({"answer": "granted", "kwinrc_shift": ENTRY}, record)
+    with open(os.path.join(folder, "config.json"), "w") as settings:
+        json.dump({"enabled": False}, settings)
+    desktop.kwin.user.give(config)
+    program = Program(desktop, activation="ask")
+    try:
+        kwinrc = wait_for_file_text(program.kwinrc, lambda text: ENTRY not in text)
+        assert "Meta=org.kde.plasmashell,/PlasmaShell" in kwinrc, kwinrc
+        record = json.loads(wait_for_file_text(program.activation_record,
+                                               lambda text: "kwinrc_shift" not in text))
+        assert record == {"answer": "granted"}, record
+        assert "removed the Shift entry" in program.log_text(), program.log_text()
+    finally:
+        program.stop()
+
+
 if __name__ == "__main__":
     if KWIN is None:
         print("SKIP: kwin_wayland is not installed (scripts/packages/tests.txt)")
@@ -124,6 +150,7 @@ if __name__ == "__main__":
     _, failed = run_file(
         [test_after_one_yes_a_lone_shift_tap_opens_the_overlay_through_kwins_dbus_call,
          test_shift_with_a_click_a_drag_or_the_wheel_opens_nothing,
-         test_an_entry_of_the_users_own_is_kept_and_nothing_is_asked],
+         test_an_entry_of_the_users_own_is_kept_and_nothing_is_asked,
+         test_with_activation_off_the_programs_entry_is_taken_away],
         BUILD, lambda: KwinDesktop(1920, 1080, 1))
     sys.exit(1 if failed else 0)

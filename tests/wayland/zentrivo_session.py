@@ -41,6 +41,13 @@ class Program:
             # session's `exec --activate` binding is the way in.
             with open(self.activation_record, "w") as record:
                 json.dump({"answer": "declined"}, record)
+        elif activation == "granted-but-off":
+            # A user who said yes once and has since turned activation off.
+            with open(self.activation_record, "w") as record:
+                json.dump({"answer": "granted"}, record)
+            with open(os.path.join(os.path.dirname(self.activation_record), "config.json"),
+                      "w") as settings:
+                json.dump({"enabled": False}, settings)
         sway.user.give(self.home)
         self.config_file = os.path.join(self.home, "config", "zentrivo", "config.json")
         self.env = dict(sway.env, HOME=self.home, XDG_CONFIG_HOME=self.home + "/config",

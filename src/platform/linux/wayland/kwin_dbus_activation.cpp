@@ -19,37 +19,23 @@ std::string introspection_xml() {
 KwinDbusActivation::KwinDbusActivation(std::string service, std::function<void()> on_tap)
     : service_(std::move(service)), on_tap_(std::move(on_tap)) {}
 
-KwinDbusActivation::~KwinDbusActivation() {
-    if (registration_id_ != 0 && connection_) {
-        g_dbus_connection_unregister_object(connection_.get(), registration_id_);
-    }
-    if (kwin_watch_id_ != 0) {
-        g_bus_unwatch_name(kwin_watch_id_);
-    }
-    if (owner_id_ != 0) {
-        g_bus_unown_name(owner_id_);
-    }
-    if (interface_info_ != nullptr) {
-        g_dbus_node_info_unref(interface_info_);
-    }
-}
-
 void KwinDbusActivation::start() {
     GError* error = nullptr;
-    interface_info_ = g_dbus_node_info_new_for_xml(introspection_xml().c_str(), &error);
+    interface_info_.reset(g_dbus_node_info_new_for_xml(introspection_xml().c_str(), &error));
     GErrorPtr owned_error(error);
-    if (interface_info_ == nullptr) {
+    if (!interface_info_) {
         std::fprintf(stderr, "Zentrivo: cannot describe its D-Bus method: %s\n",
                      owned_error->message);
         return;
     }
-    kwin_watch_id_ =
+    kwin_watch_ = BusNameWatch(
         g_bus_watch_name(G_BUS_TYPE_SESSION, KWIN_SERVICE, G_BUS_NAME_WATCHER_FLAGS_NONE,
                          &KwinDbusActivation::on_kwin_appeared,
-                         &KwinDbusActivation::on_kwin_vanished, this, nullptr);
-    owner_id_ = g_bus_own_name(G_BUS_TYPE_SESSION, service_.c_str(), G_BUS_NAME_OWNER_FLAGS_NONE,
-                               &KwinDbusActivation::on_bus_acquired, nullptr,
-                               &KwinDbusActivation::on_name_lost, this, nullptr);
+                         &KwinDbusActivation::on_kwin_vanished, this, nullptr));
+    ownership_ = BusNameOwnership(g_bus_own_name(G_BUS_TYPE_SESSION, service_.c_str(),
+                                                 G_BUS_NAME_OWNER_FLAGS_NONE,
+                                                 &KwinDbusActivation::on_bus_acquired, nullptr,
+                                                 &KwinDbusActivation::on_name_lost, this, nullptr));
 }
 
 void KwinDbusActivation::on_bus_acquired(GDBusConnection* connection, const gchar*, gpointer self) {
@@ -59,11 +45,13 @@ void KwinDbusActivation::on_bus_acquired(GDBusConnection* connection, const gcha
     static const GDBusInterfaceVTable VTABLE = {
         &KwinDbusActivation::on_method_call, nullptr, nullptr, {}};
     GError* error = nullptr;
-    activation->registration_id_ = g_dbus_connection_register_object(
-        connection, std::string(KWIN_ACTIVATION_PATH).c_str(),
-        activation->interface_info_->interfaces[0], &VTABLE, activation, nullptr, &error);
+    activation->registration_ = DbusObjectRegistration(
+        connection,
+        g_dbus_connection_register_object(connection, std::string(KWIN_ACTIVATION_PATH).c_str(),
+                                          activation->interface_info_->interfaces[0], &VTABLE,
+                                          activation, nullptr, &error));
     GErrorPtr owned_error(error);
-    if (activation->registration_id_ == 0) {
+    if (!activation->registration_.registered()) {
         std::fprintf(stderr, "Zentrivo: cannot export its D-Bus method: %s\n",
                      owned_error->message);
     }

@@ -4,6 +4,7 @@
 #include <gio/gio.h>
 #include <string>
 
+#include "platform/linux/gio_bus_handles.h"
 #include "platform/linux/glib_handles.h"
 
 namespace zentrivo::linux_desktop {
@@ -16,7 +17,6 @@ public:
     KwinDbusActivation(std::string service, std::function<void()> on_tap);
     KwinDbusActivation(const KwinDbusActivation&) = delete;
     KwinDbusActivation& operator=(const KwinDbusActivation&) = delete;
-    ~KwinDbusActivation();
 
     // Asks for the name; the method answers once the bus has granted it.
     void start();
@@ -36,10 +36,11 @@ private:
     std::string service_;
     std::function<void()> on_tap_;
     GObjectPtr<GDBusConnection> connection_;
-    GDBusNodeInfo* interface_info_ = nullptr;
-    guint owner_id_ = 0;
-    guint kwin_watch_id_ = 0;
-    guint registration_id_ = 0;
+    GDBusNodeInfoPtr interface_info_;
+    // Made last, so that they go first: no callback may outlive what it reads.
+    DbusObjectRegistration registration_;
+    BusNameWatch kwin_watch_;
+    BusNameOwnership ownership_;
     std::string kwin_owner_;
     bool reconfigure_pending_ = false;
 };
