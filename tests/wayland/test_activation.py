@@ -93,6 +93,11 @@ def test_after_one_yes_the_tap_opens_the_overlay_through_sways_ipc(desktop, prog
     assert_tap_opens(desktop)
     # No process was started for the tap: the binding runs `nop`, the program hears sway's event.
     assert "zentrivo --activate" not in desktop.sway.log_tail(400)
+    # The bindings end with the program: the Left Shift press reaches applications again.
+    program.stop()
+    desktop.witness.take()
+    desktop.keyboard.type("Shift_L")
+    assert ("press", "Shift_L") in Witness.keys(desktop.witness.take()), "a binding stayed"
 
 
 @program_asking

@@ -71,6 +71,9 @@ Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks cal
     // The setup runs inside the loop, so that work it posts to the main thread is served.
     g_idle_add_full(G_PRIORITY_HIGH, &GtkApplicationHost::on_loop_ready, this, nullptr);
     gtk_main();
+    if (wayland && wayland_.stop_compositor_activation) {
+        wayland_.stop_compositor_activation();
+    }
     if (setup_failed_) {
         return 1;
     }

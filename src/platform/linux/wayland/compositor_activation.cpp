@@ -68,6 +68,19 @@ void CompositorActivation::start(bool devices_observed) {
     }
 }
 
+void CompositorActivation::stop() {
+    if (!sway_ || !sway_->connected() || sway_bound_.empty()) {
+        return;
+    }
+    std::string commands;
+    for (const SwayBinding& bound : sway_bound_) {
+        commands += bound.unbind_command() + "\n";
+    }
+    sway_bound_.clear();
+    // Written at once: a few hundred bytes fit in the socket's buffer.
+    sway_->send(SWAY_IPC_RUN_COMMAND, commands);
+}
+
 bool CompositorActivation::setup_wanted() const {
     return record_.answer == DesktopActivationRecord::Answer::granted && enabled_;
 }

@@ -39,6 +39,10 @@ public:
     // After the setup: connects to the compositor and, unless the program reads the input
     // devices itself, offers the set-up.
     void start(bool devices_observed);
+    // As the program ends: sway's bindings go with it (a Left Shift press binding left behind
+    // would keep the key's press from applications for the rest of the session). KWin's entry
+    // stays, as it only calls a method that is not there.
+    void stop();
 
 private:
     enum class Compositor { none, sway, kwin };
