@@ -142,7 +142,7 @@ def test_a_no_is_kept_and_nothing_is_bound(desktop):
     try:
         assert answer_the_question(desktop, program, key="Escape") == {"answer": "declined"}
         assert_opens_nothing(desktop, "Shift_L")
-        assert "bindings to sway" not in program.output(), program.output()
+        assert "to sway for this session" not in program.output(), program.output()
     finally:
         program.stop()
 
@@ -176,10 +176,10 @@ test_a_users_own_release_binding_is_left_alone_and_nothing_is_asked.make_desktop
 
 def test_with_activation_off_nothing_is_bound(desktop):
     # A user who said yes once, then turned activation off: the next start binds nothing.
-    program = Program(desktop, activation="granted-but-off")
+    program = Program(desktop, activation="granted", settings={"enabled": False})
     try:
         assert_opens_nothing(desktop, "Shift_L")
-        assert "bindings to sway" not in program.output(), program.output()
+        assert "to sway for this session" not in program.output(), program.output()
     finally:
         program.stop()
 
@@ -188,11 +188,31 @@ test_with_activation_off_nothing_is_bound.make_desktop = lambda: Desktop(BUILD,
                                                                          outputs=SINGLE_OUTPUT)
 
 
+def test_a_recorded_combination_is_bound_and_opens_the_overlay(desktop):
+    program = Program(desktop, activation="granted",
+                      settings={"enabled": True, "activation_shortcut": "Ctrl+Alt+K"})
+    try:
+        # The lone tap is not the activation now.
+        assert_opens_nothing(desktop, "Shift_L")
+        witness = desktop.witness
+        witness.take()
+        desktop.keyboard.type("Control_L+Alt_L+k")
+        witness.wait_for(lambda event: event.text == "keyboard leave", what="the overlay")
+        assert "added 1 binding to sway" in program.output(), program.output()
+    finally:
+        program.stop()
+
+
+test_a_recorded_combination_is_bound_and_opens_the_overlay.make_desktop = \
+    lambda: Desktop(BUILD, outputs=SINGLE_OUTPUT)
+
+
 if __name__ == "__main__":
     _, failed = run_file([test_after_one_yes_the_tap_opens_the_overlay_through_sways_ipc,
                           test_shift_with_a_click_a_drag_the_wheel_or_a_long_hold_opens_nothing,
                           test_a_no_is_kept_and_nothing_is_bound,
                           test_with_activation_off_nothing_is_bound,
+                          test_a_recorded_combination_is_bound_and_opens_the_overlay,
                           test_a_users_own_release_binding_is_left_alone_and_nothing_is_asked],
                          BUILD)
     sys.exit(1 if failed else 0)

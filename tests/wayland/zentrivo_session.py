@@ -28,7 +28,8 @@ class Program:
     the Wayland socket it connects to (the session's own by default); with `wait` false the
     start is not awaited (for a start that is meant to fail)."""
 
-    def __init__(self, desktop, program=None, display=None, wait=True, activation="exec"):
+    def __init__(self, desktop, program=None, display=None, wait=True, activation="exec",
+                 settings=None):
         self.desktop = desktop
         sway = desktop.sway
         self.program = program or program_path(desktop.build)
@@ -41,13 +42,14 @@ class Program:
             # session's `exec --activate` binding is the way in.
             with open(self.activation_record, "w") as record:
                 json.dump({"answer": "declined"}, record)
-        elif activation == "granted-but-off":
-            # A user who said yes once and has since turned activation off.
+        elif activation == "granted":
+            # A user who said yes at an earlier start.
             with open(self.activation_record, "w") as record:
                 json.dump({"answer": "granted"}, record)
+        if settings is not None:
             with open(os.path.join(os.path.dirname(self.activation_record), "config.json"),
-                      "w") as settings:
-                json.dump({"enabled": False}, settings)
+                      "w") as file:
+                json.dump(settings, file)
         sway.user.give(self.home)
         self.config_file = os.path.join(self.home, "config", "zentrivo", "config.json")
         self.env = dict(sway.env, HOME=self.home, XDG_CONFIG_HOME=self.home + "/config",

@@ -242,9 +242,10 @@ void CompositorActivation::sway_sync_with_config(const std::string& config_text)
     }
     if (!sway_bound_.empty()) {
         std::fprintf(stderr,
-                     "Zentrivo added %zu bindings to sway for this session (turning activation "
-                     "off removes them).\n",
-                     sway_bound_.size());
+                     "Zentrivo added %zu binding%s to sway for this session (turning activation "
+                     "off removes %s).\n",
+                     sway_bound_.size(), sway_bound_.size() == 1 ? "" : "s",
+                     sway_bound_.size() == 1 ? "it" : "them");
     }
 }
 
