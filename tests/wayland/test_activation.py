@@ -93,6 +93,10 @@ def test_after_one_yes_the_tap_opens_the_overlay_through_sways_ipc(desktop, prog
     assert_tap_opens(desktop)
     # No process was started for the tap: the binding runs `nop`, the program hears sway's event.
     assert "zentrivo --activate" not in desktop.sway.log_tail(400)
+    # A reload drops bindings made at run time; the program makes them again.
+    desktop.sway.command("reload")
+    time.sleep(1.0)
+    assert_tap_opens(desktop)
     # The bindings end with the program: the Left Shift press reaches applications again.
     program.stop()
     desktop.witness.take()
