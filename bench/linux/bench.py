@@ -622,6 +622,9 @@ def main():
     parser.add_argument("--selections", type=int, default=SELECTIONS,
                         help="selections before the second memory reading (a multiple of 20)")
     parser.add_argument("--no-keynav", action="store_true")
+    parser.add_argument("--activation-paths", action="store_true",
+                        help="only the tap: on X11, then each way it reaches the program under "
+                             "headless sway and KWin, in one run")
     parser.add_argument("--sway", action="store_true",
                         help="also measure the program under headless sway (run as root or as "
                              "a user sway accepts; needs sway, grim and the Wayland test helpers)")
@@ -632,6 +635,8 @@ def main():
     start_load = os.getloadavg()
     print(f"load average at the start: {start_load}", file=sys.stderr)
 
+    if options.activation_paths:
+        return measure_activation_paths(build, options)
     columns = {"Zentrivo": measure(lambda display: ZentrivoSubject(display, build), build,
                                    options, with_free_cursor=True)}
     if not options.no_keynav:
@@ -664,6 +669,40 @@ def main():
         print(side_by_side(columns, sway))
         print(f"Load average after the sway run: "
               + ", ".join(f"{value:.2f}" for value in os.getloadavg()))
+    return 0
+
+
+def measure_activation_paths(build, options):
+    """Left Shift release -> the program knows / -> the overlay on screen, per path, with X11's
+    figure from the same run (its key to the overlay drawn, read back with XGetImage)."""
+    from sway_bench import activation_paths
+    start_load = os.getloadavg()
+    display = VirtualDisplay()
+    window = TimedTestWindow(display, os.path.join(build, "tests/e2e/zentrivo-test-window"))
+    probe = XProbe(display.env["DISPLAY"])
+    subject = ZentrivoSubject(display, build)
+    try:
+        window.focus_and_raise()
+        start_to_ready(subject, probe)
+        time.sleep(2.0)
+        window.focus_and_raise()
+        x11 = activation_latencies(subject, probe, options.runs)
+    finally:
+        subject.stop()
+        probe.close()
+        window.stop()
+        display.stop()
+    print(f"measured X11; load {os.getloadavg()}", file=sys.stderr)
+    paths = activation_paths(build, options.runs)
+    print(f"Load average (1, 5, 15 min) at the start: " + ", ".join(f"{v:.2f}" for v in start_load)
+          + "; at the end: " + ", ".join(f"{v:.2f}" for v in os.getloadavg()))
+    print()
+    print(f"| Path ({options.runs} taps each) | Left Shift release -> the program knows, median "
+          "/ p95 | -> overlay on screen, median / p95 |")
+    print("|---|---|---|")
+    print(f"| X11: the program's own XInput2 hook | (the hook itself) | {spread(x11)} |")
+    for name, (learnt, shown) in paths.items():
+        print(f"| {name} | {spread(learnt)} | {spread(shown)} |")
     return 0
 
 

@@ -201,3 +201,174 @@ def measure_sway(build, options, memory_mb, process_tree, selections):
     finally:
         subject.stop()
     return results
+
+
+def test_module(name, build):
+    """A module of tests/wayland, which reads the build folder from its command line."""
+    import importlib
+    saved = sys.argv
+    sys.argv = [name, build]
+    try:
+        return importlib.import_module(name)
+    finally:
+        sys.argv = saved
+
+
+class SwayBindingWatch:
+    """A subscriber of sway's `binding` events beside the program's: stamps, with this script's
+    monotonic clock, when sway reports the Left Shift release binding, which is when the program
+    (subscribed the same way) learns of the tap."""
+
+    def __init__(self, sway):
+        import json
+        import socket
+        import struct
+        import threading
+        self.times = []
+        self._socket = socket.socket(socket.AF_UNIX, socket.SOCK_STREAM)
+        self._socket.connect(sway.env["SWAYSOCK"])
+        payload = json.dumps(["binding"]).encode()
+        self._socket.sendall(b"i3-ipc" + struct.pack("=II", len(payload), 2) + payload)
+
+        def read():
+            buffer = b""
+            while True:
+                try:
+                    data = self._socket.recv(65536)
+                except OSError:
+                    return
+                if not data:
+                    return
+                now = time.monotonic()
+                buffer += data
+                while len(buffer) >= 14:
+                    length, kind = struct.unpack("=II", buffer[6:14])
+                    if len(buffer) < 14 + length:
+                        break
+                    body, buffer = buffer[14:14 + length], buffer[14 + length:]
+                    if kind == 0x80000005 and b"zentrivo-shift-released" in body:
+                        self.times.append(now)
+        threading.Thread(target=read, daemon=True).start()
+
+    def close(self):
+        self._socket.close()
+
+
+def tap_to_overlay(keyboard, witness, runs, known=None):
+    """Left Shift released -> the overlay takes the witness's keyboard (stamped by the witness);
+    and, where `known` stamps it, -> the program learns of the tap."""
+    shown, learnt = [], []
+    for _ in range(runs):
+        witness.take(quiet=0.05)
+        keyboard.type("down:Shift_L")
+        before = len(known.times) if known else 0
+        sent = time.monotonic()
+        keyboard.type("up:Shift_L")
+        leave = witness.wait_for(lambda event: event.text == "keyboard leave",
+                                 what="the overlay to take the keyboard")
+        shown.append(leave.time - sent)
+        if known is not None:
+            deadline = time.monotonic() + 2
+            while len(known.times) == before and time.monotonic() < deadline:
+                time.sleep(0.005)
+            if len(known.times) > before:
+                learnt.append(known.times[before] - sent)
+        time.sleep(0.05)
+        keyboard.type("Escape")
+        witness.wait_for(lambda event: event.text == "keyboard enter", what="the keyboard back")
+        time.sleep(0.15)
+    return learnt, shown
+
+
+def sway_activation_path(build, path, runs):
+    """One activation path under headless sway: "exec" (`exec zentrivo --activate`), "helper"
+    (`exec zentrivo-activate`) or "ipc" (the program's own bindings, set up after the yes)."""
+    desktop = Desktop(build, outputs=((1920, 1080, 1),))
+    program = watch = None
+    try:
+        program = Program(desktop, activation="ask" if path == "ipc" else path)
+        if path == "ipc":
+            answer_the_question = test_module("test_activation", build).answer_the_question
+            answer_the_question(desktop, program)
+            watch = SwayBindingWatch(desktop.sway)
+        time.sleep(2.0)
+        return tap_to_overlay(desktop.keyboard, desktop.witness, runs, watch)
+    finally:
+        if watch is not None:
+            watch.close()
+        if program is not None:
+            program.stop()
+        desktop.close()
+
+
+class DbusTapWatch:
+    """dbus-monitor on KWin's bus, stamping each call of the program's method: when the program
+    learns of the tap (the bus's own time, in wall-clock seconds, turned into this script's
+    monotonic clock)."""
+
+    def __init__(self, kwin):
+        import threading
+        self.times = []
+        self._offset = time.time() - time.monotonic()
+        self.process = subprocess.Popen(
+            kwin.user.command(["dbus-monitor", "--address", kwin.bus_address(),
+                               "type='method_call',member='Tap'"]),
+            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, stdin=subprocess.DEVNULL,
+            text=True, env=kwin.env)
+
+        def read():
+            for line in self.process.stdout:
+                if "member=Tap" in line and "time=" in line:
+                    stamp = float(line.split("time=")[1].split()[0])
+                    self.times.append(stamp - self._offset)
+        threading.Thread(target=read, daemon=True).start()
+        time.sleep(0.5)
+
+    def close(self):
+        self.process.terminate()
+        self.process.wait(5)
+
+
+def kwin_activation_path(build, runs):
+    """KWin's modifier-only shortcut calling the program's D-Bus method (set up after the yes)."""
+    from headless_kwin import KWIN
+    if KWIN is None:
+        return None
+    test_kwin = test_module("test_kwin", build)
+    KwinDesktop, KwinProgram = test_kwin.KwinDesktop, test_kwin.Program
+    desktop = KwinDesktop(1920, 1080, 1)
+    program = watch = None
+    try:
+        program = KwinProgram(desktop, activation="ask")
+        time.sleep(1.5)
+        desktop.keyboard.type("Return")
+        deadline = time.monotonic() + 10
+        while "granted" not in (open(program.activation_record).read()
+                                if os.path.exists(program.activation_record) else ""):
+            if time.monotonic() > deadline:
+                raise RuntimeError("KWin: the question was not answered")
+            time.sleep(0.1)
+        desktop.open_witness()
+        watch = DbusTapWatch(desktop.kwin)
+        time.sleep(1.0)
+        return tap_to_overlay(desktop.keyboard, desktop.witness, runs, watch)
+    finally:
+        if watch is not None:
+            watch.close()
+        if program is not None:
+            program.stop()
+        desktop.close()
+
+
+def activation_paths(build, runs):
+    """Each way the tap reaches the program, in one run: {name: (learnt, shown)}."""
+    paths = {}
+    for path, label in (("exec", "sway: exec zentrivo --activate"),
+                        ("helper", "sway: exec zentrivo-activate"),
+                        ("ipc", "sway: nop binding, the program on sway's IPC")):
+        paths[label] = sway_activation_path(build, path, runs)
+        print(f"measured {label}; load {os.getloadavg()}", file=sys.stderr)
+    kwin = kwin_activation_path(build, runs)
+    if kwin is not None:
+        paths["KWin: modifier-only shortcut, the program's D-Bus method"] = kwin
+    return paths

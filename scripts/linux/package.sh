@@ -33,7 +33,7 @@ cache_value() {
 if [ "$build" = "$out" ]; then
     cmake -S . -B "$out" -G Ninja -DCMAKE_BUILD_TYPE=Release -DZENTRIVO_TESTS=OFF \
         -DZENTRIVO_BENCHMARKS=OFF
-    cmake --build "$out" --target zentrivo --parallel "$(nproc)"
+    cmake --build "$out" --target zentrivo zentrivo-activate --parallel "$(nproc)"
 fi
 if [ "$(cache_value CMAKE_BUILD_TYPE)" != "Release" ]; then
     echo "$build is a '$(cache_value CMAKE_BUILD_TYPE)' build; the package ships a Release build" >&2
@@ -44,10 +44,12 @@ if [ "$(cache_value CMAKE_PROJECT_VERSION)" != "$version" ]; then
         "$version: configure it again" >&2
     exit 1
 fi
-if [ ! -x "$build/src/platform/linux/zentrivo" ]; then
-    echo "$build holds no built program (src/platform/linux/zentrivo)" >&2
-    exit 1
-fi
+for built in zentrivo zentrivo-activate; do
+    if [ ! -x "$build/src/platform/linux/$built" ]; then
+        echo "$build holds no built program (src/platform/linux/$built)" >&2
+        exit 1
+    fi
+done
 
 arch="$(dpkg --print-architecture)"
 deb="$out/zentrivo_${version}_${arch}.deb"
@@ -60,8 +62,10 @@ umask 022
 # The files, as the build's install rules lay them out under /usr.
 DESTDIR="$stage" cmake --install "$build" --prefix /usr >/dev/null
 program="$stage/usr/bin/zentrivo"
-strip --strip-unneeded --remove-section=.comment --remove-section=.note "$program"
-gzip -9n "$stage/usr/share/man/man1/zentrivo.1"
+# The hand-over alone, which a compositor's binding starts on each tap where it can do no more.
+helper="$stage/usr/bin/zentrivo-activate"
+strip --strip-unneeded --remove-section=.comment --remove-section=.note "$program" "$helper"
+gzip -9n "$stage/usr/share/man/man1/zentrivo.1" "$stage/usr/share/man/man1/zentrivo-activate.1"
 
 # The package's date is the last commit's, so that the same tree packs the same bytes.
 epoch="${SOURCE_DATE_EPOCH:-$(git -C "$root" log -1 --format=%ct 2>/dev/null || date +%s)}"
@@ -81,7 +85,7 @@ cp "$here/copyright" "$docs/copyright"
 
 # dpkg-shlibdeps reads the source package's control file from ./debian.
 printf 'Source: zentrivo\n\nPackage: zentrivo\nArchitecture: any\n' >"$work/debian/control"
-depends="$(cd "$work" && dpkg-shlibdeps -O -e"$program" 2>"$work/shlibdeps.log" |
+depends="$(cd "$work" && dpkg-shlibdeps -O -e"$program" -e"$helper" 2>"$work/shlibdeps.log" |
     sed -n 's/^shlibs:Depends=//p')"
 if [ -z "$depends" ]; then
     cat "$work/shlibdeps.log" >&2
@@ -91,7 +95,7 @@ fi
 
 find "$stage" -type d -exec chmod 0755 {} +
 find "$stage/usr" -type f -exec chmod 0644 {} +
-chmod 0755 "$program"
+chmod 0755 "$program" "$helper"
 installed_size="$(du -s -k --apparent-size "$stage/usr" | cut -f1)"
 sed -e "s/@VERSION@/$version/" -e "s/@ARCH@/$arch/" -e "s/@MAINTAINER@/$maintainer/" \
     -e "s/@INSTALLED_SIZE@/$installed_size/" -e "s/@DEPENDS@/$depends/" \

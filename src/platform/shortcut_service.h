@@ -18,6 +18,9 @@ public:
     virtual Status unregister_all() = 0;
     // Fails with the service's own text for a malformed combination or one another program holds.
     virtual Status register_shortcut(std::string_view text) = 0;
+    // The activation as just applied (after the registration, when there is one): a service
+    // that keeps bindings in the desktop's own settings follows it there; the others ignore it.
+    virtual void activation_applied(bool /*enabled*/) {}
 };
 
 } // namespace zentrivo

@@ -16,33 +16,37 @@ TEST(CompositorBindingAdvice, EachCompositorGetsItsOneLine) {
     const Case cases[] = {
         {"sway", why +
                      "sway hands the Left Shift tap to Zentrivo: add the line \"bindsym "
-                     "--release Shift_L exec zentrivo --activate\" to sway's config and run "
-                     "\"swaymsg reload\"" +
+                     "--release Shift_L nop zentrivo-shift-released\" to sway's config and run "
+                     "\"swaymsg reload\"; Zentrivo offers to add it itself, with bindings that "
+                     "keep a Shift-click, a Shift-drag, a Shift+wheel turn and a long hold from "
+                     "opening it (the line alone opens it on those too)" +
                      group},
         {"Hyprland", why +
                          "Hyprland hands the Left Shift tap to Zentrivo: add the line \"bindr = "
-                         "SHIFT, Shift_L, exec, zentrivo --activate\" to hyprland.conf" +
+                         "SHIFT, Shift_L, exec, zentrivo-activate\" to hyprland.conf" +
                          group},
         {"river", why +
                       "river hands the Left Shift tap to Zentrivo: add the line \"riverctl map "
-                      "-release normal None Shift_L spawn 'zentrivo --activate'\" to river's "
-                      "init" +
+                      "-release normal None Shift_L spawn zentrivo-activate\" to river's init" +
                       group},
         {"KDE", why +
-                    "KDE Plasma hands the activation to Zentrivo: in System Settings, Shortcuts, "
-                    "add a custom shortcut that runs the command \"zentrivo --activate\" on a "
-                    "key combination of your choice (Plasma binds commands to combinations, not "
-                    "to a lone Left Shift)" +
+                    "KWin hands the Left Shift tap to Zentrivo: Zentrivo offers to add the line "
+                    "\"Shift=app.zentrivo.desktop,/app/zentrivo/desktop/Activation,"
+                    "app.zentrivo.desktop.Activation,Tap\" to the [ModifierOnlyShortcuts] group "
+                    "of ~/.config/kwinrc itself (or add it by hand and run \"qdbus "
+                    "org.kde.KWin /KWin reconfigure\"); a recorded combination is a custom "
+                    "shortcut in System Settings running \"zentrivo-activate\". KWin cannot "
+                    "tell a long hold of Shift from a tap" +
                     group},
         {std::nullopt, why +
                            "your compositor hands the Left Shift tap to Zentrivo: bind the "
-                           "release of Left Shift to the command \"zentrivo --activate\" (on "
-                           "sway: \"bindsym --release Shift_L exec zentrivo --activate\")" +
+                           "release of Left Shift to the command \"zentrivo-activate\" (on "
+                           "sway: \"bindsym --release Shift_L nop zentrivo-shift-released\")" +
                            group},
         {"Wayfire", why +
                         "your compositor hands the Left Shift tap to Zentrivo: bind the release "
-                        "of Left Shift to the command \"zentrivo --activate\" (on sway: "
-                        "\"bindsym --release Shift_L exec zentrivo --activate\")" +
+                        "of Left Shift to the command \"zentrivo-activate\" (on sway: "
+                        "\"bindsym --release Shift_L nop zentrivo-shift-released\")" +
                         group},
     };
     for (const Case& c : cases) {

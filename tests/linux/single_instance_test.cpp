@@ -1,12 +1,16 @@
 #include <atomic>
 #include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <gtest/gtest.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
+#include "platform/linux/gtk_application_host.h"
 #include "platform/linux/single_instance.h"
 #include "x_test_support.h"
 
@@ -80,6 +84,68 @@ TEST_F(SingleInstanceTest, WithoutARuntimeFolderAPrivateOneIsUsed) {
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 0777, 0700u);
     EXPECT_EQ(info.st_uid, getuid());
+}
+
+} // namespace
+} // namespace zentrivo::linux_desktop
+
+namespace zentrivo::linux_desktop {
+namespace {
+
+// The message has two writers (a later copy of the program and zentrivo-activate) and one
+// reader: its bytes are pinned here, so that neither side can drift alone.
+TEST(SingleInstanceMessage, TheWorkingFolderThenEachArgumentAfterANulByte) {
+    struct Case {
+        Handover handover;
+        std::string bytes;
+    };
+    const Case cases[] = {
+        {{"/home/u", {"--activate"}}, std::string("/home/u\0--activate", 18)},
+        {{"/", {}}, "/"},
+        {{"/w", {"a b", ""}}, std::string("/w\0a b\0", 7)},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(encode_handover(c.handover), c.bytes);
+        const Handover back = parse_handover(c.bytes);
+        EXPECT_EQ(back.working_directory, c.handover.working_directory);
+        // A trailing empty argument has no bytes after its NUL: it reads as none.
+        if (c.handover.arguments.empty() || !c.handover.arguments.back().empty()) {
+            EXPECT_EQ(back.arguments, c.handover.arguments);
+        }
+    }
+}
+
+TEST_F(SingleInstanceTest, ZentrivoActivateSendsWhatALaterCopySends) {
+    const std::filesystem::path socket_path = handover_socket_path(folder, "app.zentrivo.desktop");
+    posix::FileDescriptor listener(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, socket_path.c_str(), sizeof address.sun_path - 1);
+    ASSERT_EQ(::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address),
+              0);
+    ASSERT_EQ(::listen(listener.get(), 1), 0);
+    std::atomic<int> status{-1};
+    std::thread helper([&] { status = std::system(ZENTRIVO_ACTIVATE_PROGRAM); });
+    posix::FileDescriptor connection(::accept(listener.get(), nullptr, nullptr));
+    ASSERT_TRUE(connection.valid());
+    std::string received;
+    char buffer[256];
+    for (ssize_t n; (n = ::recv(connection.get(), buffer, sizeof buffer, 0)) > 0;) {
+        received.append(buffer, static_cast<std::size_t>(n));
+    }
+    const char answer = 1;
+    ASSERT_EQ(::send(connection.get(), &answer, 1, MSG_NOSIGNAL), 1);
+    helper.join();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(received, std::filesystem::current_path().string() + std::string("\0--activate", 11));
+    EXPECT_EQ(received, encode_handover({std::filesystem::current_path().string(),
+                                         {std::string(ACTIVATE_ARGUMENT)}}));
+}
+
+TEST_F(SingleInstanceTest, ZentrivoActivateWithoutARunningCopySaysSoAndFails) {
+    const int status = std::system(ZENTRIVO_ACTIVATE_PROGRAM " 2>/dev/null");
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
 }
 
 } // namespace

@@ -37,10 +37,12 @@ trap 'rm -rf "$scratch"' EXIT
 dpkg-deb -x "$deb" "$scratch"
 expected=(
     usr/bin/zentrivo
+    usr/bin/zentrivo-activate
     usr/share/applications/app.zentrivo.desktop.desktop
     usr/share/doc/zentrivo/copyright
     usr/share/doc/zentrivo/changelog.gz
     usr/share/man/man1/zentrivo.1.gz
+    usr/share/man/man1/zentrivo-activate.1.gz
 )
 for size in 16 24 32 48 64 128 256 512; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/app.zentrivo.desktop.png")

@@ -54,8 +54,13 @@ class HeadlessKwin(HeadlessSway):
             self.user.give(share)
             environment["XDG_DATA_DIRS"] = f"{share}:/usr/share"
         self._log = open(self.log_path, "w")
+        # KWin's session bus is written down, so that a program may join it (KWin calls its
+        # modifier-only shortcuts' methods there).
+        self.bus_file = os.path.join(self.folder, "kwin-bus")
         self.process = subprocess.Popen(
-            self.user.command(["dbus-run-session", "--", self.binary, "--virtual",
+            self.user.command(["dbus-run-session", "--", "sh", "-c",
+                               'echo "$DBUS_SESSION_BUS_ADDRESS" > "$0"; shift; exec "$@"',
+                               self.bus_file, "-", self.binary, "--virtual",
                                "--no-lockscreen", "--width", str(width // scale), "--height",
                                str(height // scale), "--scale", str(scale), "--socket",
                                "wayland-1"]),
@@ -91,6 +96,10 @@ class HeadlessKwin(HeadlessSway):
             "GDK_BACKEND": "wayland",
         }
         return True
+
+    def bus_address(self):
+        with open(self.bus_file) as file:
+            return file.read().strip()
 
     def _lay_out(self, outputs):
         pass

@@ -18,7 +18,7 @@ BUILD = build_dir_from_arguments(sys.argv)
 PROGRAM = os.path.join(BUILD, "src/platform/linux/zentrivo")
 BTN_LEFT = 272
 BTN_RIGHT = 273
-KDE_ADVICE = "KDE Plasma hands the activation to Zentrivo"
+KDE_ADVICE = "KWin hands the Left Shift tap to Zentrivo"
 MENU_ENTRY = os.path.join(os.path.dirname(os.path.abspath(__file__)),
                           "../../src/platform/linux/app.zentrivo.desktop.desktop")
 
@@ -72,21 +72,38 @@ class NoDesktop:
 
 
 class Program:
-    """The program in the KWin session, with a settings folder of its own."""
+    """The program in the KWin session, with a settings folder of its own. With activation
+    "exec" it is a user who once declined the program's kwinrc entry and runs on a bus of its own
+    (the custom shortcut's `--activate` is the way in); with "ask" it joins KWin's session bus
+    and is asked."""
 
-    def __init__(self, desktop):
+    def __init__(self, desktop, activation="exec"):
         kwin = desktop.kwin
-        self.home = kwin.shared_folder("home")
-        self.env = dict(kwin.env, HOME=self.home, XDG_CONFIG_HOME=self.home + "/config")
+        # Asked, the program shares KWin's home, so that the kwinrc it writes is KWin's.
+        self.home = kwin.shared_folder("home") if activation == "exec" else kwin.folder
+        config = os.path.join(self.home, "config" if activation == "exec" else ".config")
+        self.env = dict(kwin.env, HOME=self.home, XDG_CONFIG_HOME=config)
+        self.kwinrc = os.path.join(config, "kwinrc")
+        self.activation_record = os.path.join(config, "app.zentrivo.desktop",
+                                              "desktop-activation.json")
+        command = [PROGRAM]
+        if activation == "exec":
+            os.makedirs(os.path.dirname(self.activation_record))
+            with open(self.activation_record, "w") as record:
+                record.write('{"answer": "declined"}\n')
+            kwin.user.give(self.home)
+            command = ["dbus-run-session", "--", PROGRAM]
+        else:
+            self.env["DBUS_SESSION_BUS_ADDRESS"] = kwin.bus_address()
         self.log_path = os.path.join(kwin.folder, "zentrivo.log")
         self.log = open(self.log_path, "w")
         self.user = kwin.user
         self.process = subprocess.Popen(
-            kwin.user.command(["dbus-run-session", "--", PROGRAM]), env=self.env,
+            kwin.user.command(command), env=self.env,
             stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
             start_new_session=True)
         deadline = time.monotonic() + 20
-        while not os.path.exists(os.path.join(self.home, "config")):
+        while not os.path.exists(os.path.join(config, "autostart")):
             assert self.process.poll() is None, self.log_tail()
             assert time.monotonic() < deadline, "the program did not start\n" + self.log_tail()
             time.sleep(0.1)

@@ -7,16 +7,21 @@
 //
 // A step is a key name (an xkb keysym name such as Shift_L, a, Escape, Left, or an evdev code in
 // decimal) tapped once; A+B+C, a chord pressed in order and released in reverse; down:NAME or
-// up:NAME, one half of a tap; sleep:MS. Consecutive steps are --delay ms apart (100 by default),
-// a tap's key is held --hold ms (30 by default). With steps on the command line the client types
-// them and ends; without, it prints "ready" and then types each line of standard input, answering
-// "done" once the compositor has received the line, or "error <text>" for a line it refuses.
-// Whatever is still held when it ends is released first, so that nothing stays pressed.
+// up:NAME, one half of a tap; sleep:MS. The pointer of the same seat beside it, so that keys and
+// buttons keep their order: button:CODE clicks the evdev button (held --hold ms),
+// button-down:CODE and button-up:CODE are its halves, wheel:N turns the vertical wheel N notches
+// (negative: up), move:DX,DY moves the pointer by logical pixels. Consecutive steps are --delay ms
+// apart (100 by default), a tap's key is held --hold ms (30 by default). With steps on the command
+// line the client types them and ends; without, it prints "ready" and then types each line of
+// standard input, answering "done" once the compositor has received the line, or "error <text>" for
+// a line it refuses. Whatever is still held when it ends is released first, so that nothing stays
+// pressed.
 //
 // KWin offers no virtual keyboard to clients: there the keys go through its fake input
 // (org_kde_kwin_fake_input, version 4), which KWin reads with its own keymap ("us" here too).
 #include "fake-input-client-protocol.h"
 #include "virtual-keyboard-unstable-v1-client-protocol.h"
+#include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -41,6 +46,7 @@ struct Globals {
     wl_seat* seat = nullptr;
     zwp_virtual_keyboard_manager_v1* manager = nullptr;
     org_kde_kwin_fake_input* fake_input = nullptr;
+    zwlr_virtual_pointer_manager_v1* pointer_manager = nullptr;
 };
 
 // Keys came to KWin's fake input with version 4.
@@ -55,6 +61,9 @@ void on_global(void* data, wl_registry* registry, uint32_t name, const char* int
     } else if (std::strcmp(interface, zwp_virtual_keyboard_manager_v1_interface.name) == 0) {
         globals->manager = static_cast<zwp_virtual_keyboard_manager_v1*>(
             wl_registry_bind(registry, name, &zwp_virtual_keyboard_manager_v1_interface, 1));
+    } else if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
+        globals->pointer_manager = static_cast<zwlr_virtual_pointer_manager_v1*>(
+            wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
     } else if (std::strcmp(interface, org_kde_kwin_fake_input_interface.name) == 0 &&
                version >= fake_input_keys_version) {
         globals->fake_input = static_cast<org_kde_kwin_fake_input*>(wl_registry_bind(
@@ -81,9 +90,10 @@ class Keyboard {
 public:
     // One of `keyboard` and `fake_input` types; the other is null.
     Keyboard(wl_display* display, zwp_virtual_keyboard_v1* keyboard,
-             org_kde_kwin_fake_input* fake_input, xkb_keymap* keymap)
-        : display_(display), keyboard_(keyboard), fake_input_(fake_input), keymap_(keymap),
-          state_(xkb_state_new(keymap)) {}
+             org_kde_kwin_fake_input* fake_input, zwlr_virtual_pointer_v1* pointer,
+             xkb_keymap* keymap)
+        : display_(display), keyboard_(keyboard), fake_input_(fake_input), pointer_(pointer),
+          keymap_(keymap), state_(xkb_state_new(keymap)) {}
     ~Keyboard() { xkb_state_unref(state_); }
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
@@ -123,6 +133,54 @@ public:
         while (!held_.empty()) {
             release(*held_.rbegin());
         }
+        while (!held_buttons_.empty()) {
+            button(*held_buttons_.begin(), false);
+        }
+    }
+
+    bool has_pointer() const { return pointer_ != nullptr || fake_input_ != nullptr; }
+
+    void button(unsigned code, bool down) {
+        if (down) {
+            held_buttons_.insert(code);
+        } else {
+            held_buttons_.erase(code);
+        }
+        const uint32_t state =
+            down ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED;
+        if (fake_input_ != nullptr) {
+            org_kde_kwin_fake_input_button(fake_input_, code, state);
+        } else {
+            zwlr_virtual_pointer_v1_button(pointer_, now_ms(), code, state);
+            zwlr_virtual_pointer_v1_frame(pointer_);
+        }
+        wl_display_flush(display_);
+    }
+
+    // One notch is 15 units, as a mouse wheel's.
+    void wheel(int notches) {
+        const wl_fixed_t value = wl_fixed_from_int(15 * notches);
+        if (fake_input_ != nullptr) {
+            org_kde_kwin_fake_input_axis(fake_input_, WL_POINTER_AXIS_VERTICAL_SCROLL, value);
+        } else {
+            zwlr_virtual_pointer_v1_axis_source(pointer_, WL_POINTER_AXIS_SOURCE_WHEEL);
+            zwlr_virtual_pointer_v1_axis_discrete(pointer_, now_ms(),
+                                                  WL_POINTER_AXIS_VERTICAL_SCROLL, value, notches);
+            zwlr_virtual_pointer_v1_frame(pointer_);
+        }
+        wl_display_flush(display_);
+    }
+
+    void move(double dx, double dy) {
+        if (fake_input_ != nullptr) {
+            org_kde_kwin_fake_input_pointer_motion(fake_input_, wl_fixed_from_double(dx),
+                                                   wl_fixed_from_double(dy));
+        } else {
+            zwlr_virtual_pointer_v1_motion(pointer_, now_ms(), wl_fixed_from_double(dx),
+                                           wl_fixed_from_double(dy));
+            zwlr_virtual_pointer_v1_frame(pointer_);
+        }
+        wl_display_flush(display_);
     }
 
     // Waits until the compositor has handled every request sent so far.
@@ -157,9 +215,11 @@ private:
     wl_display* display_;
     zwp_virtual_keyboard_v1* keyboard_;
     org_kde_kwin_fake_input* fake_input_;
+    zwlr_virtual_pointer_v1* pointer_;
     xkb_keymap* keymap_;
     xkb_state* state_;
     std::set<unsigned> held_;
+    std::set<unsigned> held_buttons_;
 };
 
 struct Pace {
@@ -183,8 +243,39 @@ std::vector<std::string> split(const std::string& text, char separator) {
 }
 
 // Every step checked before the first key goes out, so that a typo types nothing at all.
+bool is_number(const std::string& text, bool signed_) {
+    const std::size_t start = signed_ && !text.empty() && text[0] == '-' ? 1 : 0;
+    return text.size() > start && text.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
+// The pointer's steps: "" when `step` is none of them, else an error text or "ok".
+std::string check_pointer_step(const Keyboard& keyboard, const std::string& step) {
+    const std::size_t colon = step.find(':');
+    const std::string kind = step.substr(0, colon);
+    if (kind != "button" && kind != "button-down" && kind != "button-up" && kind != "wheel" &&
+        kind != "move") {
+        return {};
+    }
+    if (!keyboard.has_pointer()) {
+        return "the compositor offers no virtual pointer";
+    }
+    const std::string value = colon == std::string::npos ? "" : step.substr(colon + 1);
+    const std::vector<std::string> parts = split(value, ',');
+    const bool good =
+        kind == "move" ? parts.size() == 2 && is_number(parts[0], true) && is_number(parts[1], true)
+        : kind == "wheel" ? is_number(value, true)
+                          : is_number(value, false);
+    return good ? "ok" : "bad pointer step \"" + step + "\"";
+}
+
 std::string check_steps(const Keyboard& keyboard, const std::vector<std::string>& steps) {
     for (const std::string& step : steps) {
+        if (const std::string pointer = check_pointer_step(keyboard, step); !pointer.empty()) {
+            if (pointer != "ok") {
+                return pointer;
+            }
+            continue;
+        }
         if (step.rfind("sleep:", 0) == 0) {
             if (step.size() == 6 || step.find_first_not_of("0123456789", 6) != std::string::npos) {
                 return "bad pause \"" + step + "\"";
@@ -207,7 +298,21 @@ std::string check_steps(const Keyboard& keyboard, const std::vector<std::string>
 }
 
 void type_step(Keyboard& keyboard, const std::string& step, const Pace& pace) {
-    if (step.rfind("sleep:", 0) == 0) {
+    const std::string value = step.substr(step.find(':') + 1);
+    if (step.rfind("button:", 0) == 0) {
+        keyboard.button(static_cast<unsigned>(std::stoul(value)), true);
+        sleep_ms(pace.hold_ms);
+        keyboard.button(static_cast<unsigned>(std::stoul(value)), false);
+    } else if (step.rfind("button-down:", 0) == 0) {
+        keyboard.button(static_cast<unsigned>(std::stoul(value)), true);
+    } else if (step.rfind("button-up:", 0) == 0) {
+        keyboard.button(static_cast<unsigned>(std::stoul(value)), false);
+    } else if (step.rfind("wheel:", 0) == 0) {
+        keyboard.wheel(std::stoi(value));
+    } else if (step.rfind("move:", 0) == 0) {
+        const std::vector<std::string> parts = split(value, ',');
+        keyboard.move(std::stod(parts[0]), std::stod(parts[1]));
+    } else if (step.rfind("sleep:", 0) == 0) {
         sleep_ms(std::stol(step.substr(6)));
     } else if (step.rfind("down:", 0) == 0) {
         keyboard.press(*keyboard.code_of(step.substr(5)));
@@ -320,10 +425,14 @@ int main(int argc, char** argv) {
             return fail("the compositor refused its fake input");
         }
     }
+    zwlr_virtual_pointer_v1* pointer = globals.pointer_manager != nullptr
+                                           ? zwlr_virtual_pointer_manager_v1_create_virtual_pointer(
+                                                 globals.pointer_manager, globals.seat)
+                                           : nullptr;
     int status = 0;
     {
         Keyboard keyboard(display, handle, handle != nullptr ? nullptr : globals.fake_input,
-                          keymap);
+                          pointer, keymap);
         if (!steps.empty()) {
             const std::string error = type_steps(keyboard, steps, pace);
             if (!error.empty()) {
@@ -351,6 +460,9 @@ int main(int argc, char** argv) {
     }
     if (handle != nullptr) {
         zwp_virtual_keyboard_v1_destroy(handle);
+    }
+    if (pointer != nullptr) {
+        zwlr_virtual_pointer_v1_destroy(pointer);
     }
     wl_display_roundtrip(display);
     xkb_keymap_unref(keymap);

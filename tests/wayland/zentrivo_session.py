@@ -1,6 +1,9 @@
 """Zentrivo itself in a headless sway session: started as the test user on a D-Bus session bus
 of its own (its tray menu lives there), with a settings folder of its own, and the compositor's
-lone Left Shift binding handing each tap to it through `zentrivo --activate`."""
+lone Left Shift binding handing each tap to it through `zentrivo --activate`, or (activation
+"ask") with no binding at all, so that the program offers to set up its own through sway's IPC."""
+
+import json
 
 import os
 import re
@@ -25,12 +28,28 @@ class Program:
     the Wayland socket it connects to (the session's own by default); with `wait` false the
     start is not awaited (for a start that is meant to fail)."""
 
-    def __init__(self, desktop, program=None, display=None, wait=True):
+    def __init__(self, desktop, program=None, display=None, wait=True, activation="exec",
+                 settings=None):
         self.desktop = desktop
         sway = desktop.sway
         self.program = program or program_path(desktop.build)
         self.home = os.path.join(sway.folder, "home")
-        os.makedirs(self.home)
+        self.activation_record = os.path.join(self.home, "config", "app.zentrivo.desktop",
+                                              "desktop-activation.json")
+        os.makedirs(os.path.dirname(self.activation_record))
+        if activation in ("exec", "helper"):
+            # A user who once said no to the program's own bindings: nothing is asked, and the
+            # session's `exec --activate` binding is the way in.
+            with open(self.activation_record, "w") as record:
+                json.dump({"answer": "declined"}, record)
+        elif activation == "granted":
+            # A user who said yes at an earlier start.
+            with open(self.activation_record, "w") as record:
+                json.dump({"answer": "granted"}, record)
+        if settings is not None:
+            with open(os.path.join(os.path.dirname(self.activation_record), "config.json"),
+                      "w") as file:
+                json.dump(settings, file)
         sway.user.give(self.home)
         self.config_file = os.path.join(self.home, "config", "zentrivo", "config.json")
         self.env = dict(sway.env, HOME=self.home, XDG_CONFIG_HOME=self.home + "/config",
@@ -47,16 +66,21 @@ class Program:
                                self.bus_file, self.program]),
             env=self.env, stdin=subprocess.DEVNULL, stdout=self.log, stderr=subprocess.STDOUT,
             start_new_session=True)
-        sway.bind_release_shift(
-            f"env HOME={self.home} XDG_CONFIG_HOME={self.home}/config {self.program} "
-            "--activate")
+        if activation == "exec":
+            sway.bind_release_shift(
+                f"env HOME={self.home} XDG_CONFIG_HOME={self.home}/config {self.program} "
+                "--activate")
+        elif activation == "helper":
+            sway.bind_release_shift(
+                os.path.join(os.path.dirname(self.program), "zentrivo-activate"))
         if wait:
             self.wait_started()
 
     def wait_started(self):
-        # The settings window's page is up once the program has made its windows.
+        # The settings window's page is up once the program has made its windows; its setup
+        # has run once the sign-in entry is there (the folder itself may hold the test's record).
         deadline = time.monotonic() + 20
-        while not os.path.exists(os.path.join(self.home, "config")):
+        while not os.path.exists(os.path.join(self.home, "config", "autostart")):
             assert self.process.poll() is None, self.log_tail()
             assert time.monotonic() < deadline, "the program did not start\n" + self.log_tail()
             time.sleep(0.1)

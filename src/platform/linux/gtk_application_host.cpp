@@ -71,6 +71,9 @@ Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks cal
     // The setup runs inside the loop, so that work it posts to the main thread is served.
     g_idle_add_full(G_PRIORITY_HIGH, &GtkApplicationHost::on_loop_ready, this, nullptr);
     gtk_main();
+    if (wayland && wayland_.stop_compositor_activation) {
+        wayland_.stop_compositor_activation();
+    }
     if (setup_failed_) {
         return 1;
     }
@@ -111,6 +114,9 @@ void GtkApplicationHost::run_setup() {
     }
     single_instance_.watch(
         [this](const SingleInstance::Handover& handover) { on_handover(handover); });
+    if (backend_.backend == DesktopBackend::wayland && wayland_.start_compositor_activation) {
+        wayland_.start_compositor_activation();
+    }
 }
 
 void GtkApplicationHost::on_handover(const SingleInstance::Handover& handover) {

@@ -31,6 +31,9 @@ public:
     struct WaylandActivation {
         CompositorBindingShortcuts& shortcuts;
         std::function<void()> tap_left_shift;
+        // After the setup: the compositor's own ways in (sway's IPC, KWin's D-Bus call).
+        std::function<void()> start_compositor_activation;
+        std::function<void()> stop_compositor_activation;
     };
 
     GtkApplicationHost(GtkWindowShell& shell, X11ShortcutService& shortcuts,

@@ -10,6 +10,7 @@
 #include "platform/linux/posix_threads.h"
 #include "platform/linux/single_instance.h"
 #include "platform/linux/steady_clock.h"
+#include "platform/linux/wayland/compositor_activation.h"
 #include "platform/linux/wayland/compositor_binding_shortcuts.h"
 #include "platform/linux/wayland/desktop_backend_choice.h"
 #include "platform/linux/wayland/gdk_keyboard_layout.h"
@@ -36,7 +37,18 @@ struct LinuxPlatform {
                         [this] { mailbox.post_request(HookRequest::hide_overlay); }),
           single_instance(std::move(arguments)),
           host(shell, shortcuts, single_instance, layout, std::move(backend),
-               {binding_shortcuts, [this] { tap_left_shift(); }}) {
+               {binding_shortcuts, [this] { tap_left_shift(); },
+                [this] { compositor_activation.start(wayland_keys.observes_devices()); },
+                [this] { compositor_activation.stop(); }}),
+          compositor_activation(std::string(DESKTOP_ID),
+                                {[this] { forward_left_shift(KeyMessage::press); },
+                                 [this] { forward_left_shift(KeyMessage::release); },
+                                 [this] { wayland_keys.forward_mouse(MouseMessage::button_press); },
+                                 [this] { binding_shortcuts.activate(); }}) {
+        binding_shortcuts.set_applied_handler(
+            [this](bool enabled, std::optional<std::string> shortcut) {
+                compositor_activation.activation_applied(enabled, std::move(shortcut));
+            });
         if (wayland) {
             shell.use_wayland(
                 wayland_connection,
@@ -63,9 +75,12 @@ struct LinuxPlatform {
     // Left Shift press and its release, and decides as for a tap on the keyboard. While the hook
     // reads the input devices it saw the tap itself, and the hand-over is dropped.
     void tap_left_shift() {
+        forward_left_shift(KeyMessage::press);
+        forward_left_shift(KeyMessage::release);
+    }
+    void forward_left_shift(KeyMessage message) {
         constexpr std::uint32_t VK_LSHIFT = 0xA0;
-        wayland_keys.forward_key(KeyMessage::press, VK_LSHIFT);
-        wayland_keys.forward_key(KeyMessage::release, VK_LSHIFT);
+        wayland_keys.forward_key(message, VK_LSHIFT);
     }
 
     bool wayland;
@@ -90,6 +105,7 @@ struct LinuxPlatform {
     X11KeyboardLayout layout;
     GdkKeyboardLayout wayland_layout;
     GtkApplicationHost host;
+    CompositorActivation compositor_activation;
 };
 
 } // namespace zentrivo::linux_desktop

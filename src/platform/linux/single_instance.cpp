@@ -1,16 +1,13 @@
 #include "platform/linux/single_instance.h"
 
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <glib-unix.h>
 #include <sys/file.h>
 #include <sys/socket.h>
-#include <sys/stat.h>
 #include <sys/un.h>
-#include <thread>
 #include <unistd.h>
 
 #include "platform/posix/posix_files.h"
@@ -21,84 +18,12 @@ namespace {
 constexpr std::size_t MAX_HANDOVER_BYTES = 64 * 1024;
 constexpr auto CONNECT_PATIENCE = std::chrono::seconds(5);
 
-std::optional<sockaddr_un> socket_address(const std::filesystem::path& path) {
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    const std::string text = path.string();
-    if (text.size() >= sizeof address.sun_path) {
-        return std::nullopt;
-    }
-    std::memcpy(address.sun_path, text.c_str(), text.size() + 1);
-    return address;
-}
-
-void set_timeouts(int fd, int seconds) {
-    timeval timeout{seconds, 0};
-    setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
-    setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
-}
-
-bool write_all(int fd, const std::string& data) {
-    std::size_t sent = 0;
-    while (sent < data.size()) {
-        const ssize_t n = ::send(fd, data.data() + sent, data.size() - sent, MSG_NOSIGNAL);
-        if (n < 0 && errno == EINTR) {
-            continue;
-        }
-        if (n <= 0) {
-            return false;
-        }
-        sent += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-// Fields separated by NUL bytes: the working folder first, then each argument.
-SingleInstance::Handover parse_handover(const std::string& data) {
-    SingleInstance::Handover handover;
-    std::vector<std::string> fields;
-    std::size_t start = 0;
-    while (start < data.size()) {
-        std::size_t end = data.find('\0', start);
-        if (end == std::string::npos) {
-            end = data.size();
-        }
-        fields.push_back(data.substr(start, end - start));
-        start = end + 1;
-    }
-    if (!fields.empty()) {
-        handover.working_directory = fields.front();
-        handover.arguments.assign(fields.begin() + 1, fields.end());
-    }
-    return handover;
-}
-
 std::string current_directory() {
     std::error_code error;
     return std::filesystem::current_path(error).string();
 }
 
 } // namespace
-
-Result<std::filesystem::path> runtime_folder() {
-    if (const char* runtime = std::getenv("XDG_RUNTIME_DIR");
-        runtime != nullptr && runtime[0] == '/') {
-        return std::filesystem::path(runtime);
-    }
-    const std::filesystem::path folder =
-        std::filesystem::temp_directory_path() / ("zentrivo-" + std::to_string(getuid()));
-    if (mkdir(folder.c_str(), 0700) != 0 && errno != EEXIST) {
-        return failure(posix::errno_text(errno));
-    }
-    struct stat info {};
-    if (lstat(folder.c_str(), &info) != 0) {
-        return failure(posix::errno_text(errno));
-    }
-    if (!S_ISDIR(info.st_mode) || info.st_uid != getuid() || (info.st_mode & 077) != 0) {
-        return failure(posix::errno_text(EPERM));
-    }
-    return folder;
-}
 
 SingleInstance::SingleInstance(std::vector<std::string> arguments)
     : arguments_(std::move(arguments)) {}
@@ -112,8 +37,8 @@ bool SingleInstance::hand_over_to_running_copy(std::string_view identifier) {
                      folder.error().c_str());
         return false;
     }
-    const std::filesystem::path lock_path = *folder / (std::string(identifier) + ".lock");
-    const std::filesystem::path socket_path = *folder / (std::string(identifier) + ".socket");
+    const std::filesystem::path lock_path = handover_lock_path(*folder, identifier);
+    const std::filesystem::path socket_path = handover_socket_path(*folder, identifier);
     posix::FileDescriptor lock(::open(lock_path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600));
     if (!lock.valid()) {
         std::fprintf(stderr, "Zentrivo: cannot open %s: %s\n", lock_path.c_str(),
@@ -129,12 +54,17 @@ bool SingleInstance::hand_over_to_running_copy(std::string_view identifier) {
     }
     // The first copy: a socket file left by a copy that died is stale, because the lock is free.
     ::unlink(socket_path.c_str());
-    const std::optional<sockaddr_un> address = socket_address(socket_path);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_text = socket_path.string();
+    const bool fits = socket_text.size() < sizeof address.sun_path;
+    if (fits) {
+        std::memcpy(address.sun_path, socket_text.c_str(), socket_text.size() + 1);
+    }
     posix::FileDescriptor listener(
         ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0));
-    if (!address || !listener.valid() ||
-        ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) !=
-            0 ||
+    if (!fits || !listener.valid() ||
+        ::bind(listener.get(), reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
         ::listen(listener.get(), 8) != 0) {
         std::fprintf(stderr, "Zentrivo: cannot listen on %s: %s\n", socket_path.c_str(),
                      std::strerror(errno));
@@ -146,36 +76,8 @@ bool SingleInstance::hand_over_to_running_copy(std::string_view identifier) {
 }
 
 bool SingleInstance::send_to_running_copy(const std::filesystem::path& socket_path) {
-    const std::optional<sockaddr_un> address = socket_address(socket_path);
-    if (!address) {
-        return false;
-    }
-    std::string message = current_directory();
-    for (const std::string& argument : arguments_) {
-        message += '\0';
-        message += argument;
-    }
-    // The running copy may have taken the lock a moment ago and not be listening yet.
-    const auto give_up = std::chrono::steady_clock::now() + CONNECT_PATIENCE;
-    for (;;) {
-        posix::FileDescriptor fd(::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0));
-        if (!fd.valid()) {
-            return false;
-        }
-        set_timeouts(fd.get(), 5);
-        if (::connect(fd.get(), reinterpret_cast<const sockaddr*>(&*address), sizeof *address) ==
-            0) {
-            if (!write_all(fd.get(), message) || ::shutdown(fd.get(), SHUT_WR) != 0) {
-                return false;
-            }
-            char answer = 0;
-            return ::recv(fd.get(), &answer, 1, 0) == 1;
-        }
-        if (std::chrono::steady_clock::now() >= give_up) {
-            return false;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    }
+    return send_handover(socket_path, encode_handover({current_directory(), arguments_}),
+                         CONNECT_PATIENCE);
 }
 
 void SingleInstance::watch(std::function<void(const Handover&)> on_handover) {
@@ -203,7 +105,9 @@ void SingleInstance::serve_one_connection() {
         peer.uid != getuid()) {
         return;
     }
-    set_timeouts(connection.get(), 1);
+    timeval timeout{1, 0};
+    setsockopt(connection.get(), SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+    setsockopt(connection.get(), SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
     std::string data;
     char buffer[4096];
     while (data.size() < MAX_HANDOVER_BYTES) {

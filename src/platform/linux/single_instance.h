@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/linux/glib_handles.h"
+#include "platform/linux/single_instance_message.h"
 #include "platform/posix/file_descriptor.h"
 #include "platform/status.h"
 
@@ -17,11 +18,8 @@ namespace zentrivo::linux_desktop {
 // dies however it dies, so the next start recovers even after kill -9.
 class SingleInstance {
 public:
-    // What a later copy handed over.
-    struct Handover {
-        std::string working_directory;
-        std::vector<std::string> arguments;
-    };
+    // What a later copy, or zentrivo-activate, handed over.
+    using Handover = linux_desktop::Handover;
 
     explicit SingleInstance(std::vector<std::string> arguments);
     SingleInstance(const SingleInstance&) = delete;
@@ -45,9 +43,5 @@ private:
     SourceId watch_;
     std::function<void(const Handover&)> on_handover_;
 };
-
-// $XDG_RUNTIME_DIR, or when unset a private folder of this user under the temporary folder,
-// created with mode 0700 and refused when anyone else owns it or may enter it.
-Result<std::filesystem::path> runtime_folder();
 
 } // namespace zentrivo::linux_desktop

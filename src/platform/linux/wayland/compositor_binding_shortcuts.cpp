@@ -17,6 +17,12 @@ Status CompositorBindingShortcuts::register_shortcut(std::string_view text) {
     return success();
 }
 
+void CompositorBindingShortcuts::activation_applied(bool enabled) {
+    if (applied_) {
+        applied_(enabled, registered_);
+    }
+}
+
 bool CompositorBindingShortcuts::activate() {
     if (!registered_) {
         return false;

@@ -8,9 +8,9 @@
 
 namespace zentrivo::linux_desktop {
 
-// The activation combination on Wayland, where no client may grab keys: the user binds the
-// combination in the compositor to `zentrivo --activate`, and the running copy fires the
-// registered combination when that arrives.
+// The activation combination on Wayland, where no client may grab keys: the compositor's binding
+// of the combination reaches the running copy (sway's IPC, or `zentrivo-activate`), which fires
+// the registered combination.
 class CompositorBindingShortcuts final : public ShortcutService {
 public:
     using Handler = std::function<void(const std::string& shortcut, ShortcutState state)>;
@@ -18,6 +18,12 @@ public:
 
     Status unregister_all() override;
     Status register_shortcut(std::string_view text) override;
+    void activation_applied(bool enabled) override;
+
+    // Told each time the activation is applied: off, or on with the registered combination
+    // (none: the Left Shift tap).
+    using AppliedHandler = std::function<void(bool enabled, std::optional<std::string> shortcut)>;
+    void set_applied_handler(AppliedHandler handler) { applied_ = std::move(handler); }
 
     // On the main thread: fires the registered combination, pressed then released. False when
     // none is registered (the Left Shift tap is the activation then).
@@ -25,6 +31,7 @@ public:
 
 private:
     Handler handler_;
+    AppliedHandler applied_;
     std::optional<std::string> registered_;
 };
 

@@ -20,7 +20,7 @@ Status WaylandKeyboardHook::install(KeyEventHandler& handler) {
     }
     std::fprintf(stderr,
                  "%s; the Left Shift tap comes from the compositor's binding "
-                 "(zentrivo --activate).\n",
+                 "(its IPC, its D-Bus call or zentrivo-activate).\n",
                  observed.error().c_str());
     return success();
 }
@@ -45,6 +45,12 @@ void WaylandKeyboardHook::stop() noexcept {
 void WaylandKeyboardHook::forward_key(KeyMessage message, std::uint32_t virtual_key) noexcept {
     if (!observing_.load()) {
         forwarded_.forward_key(message, virtual_key);
+    }
+}
+
+void WaylandKeyboardHook::forward_mouse(MouseMessage message) noexcept {
+    if (!observing_.load()) {
+        forwarded_.forward_mouse(message);
     }
 }
 

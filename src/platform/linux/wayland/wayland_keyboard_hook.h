@@ -32,6 +32,8 @@ public:
     // Any thread: a key the program received itself. Dropped while the observer reads the
     // devices, which saw the same key.
     void forward_key(KeyMessage message, std::uint32_t virtual_key) noexcept;
+    // Any thread: a mouse event the compositor's binding reported; dropped likewise.
+    void forward_mouse(MouseMessage message) noexcept;
     bool observes_devices() const noexcept { return observing_.load(); }
     // Any thread: makes `pump_messages` return.
     void stop() noexcept;
