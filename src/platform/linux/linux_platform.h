@@ -1,10 +1,12 @@
 #pragma once
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "platform/linux/appindicator_tray.h"
 #include "platform/linux/gdk_images.h"
+#include "platform/linux/gnome/gnome_services.h"
 #include "platform/linux/gtk_application_host.h"
 #include "platform/linux/gtk_window_shell.h"
 #include "platform/linux/posix_threads.h"
@@ -31,9 +33,12 @@ namespace zentrivo::linux_desktop {
 // overlay's keys, the wlroots virtual pointer, the compositor's binding).
 struct LinuxPlatform {
     LinuxPlatform(std::vector<std::string> arguments, BackendChoice backend)
-        : wayland(backend.backend == DesktopBackend::wayland), shell(mailbox),
+        : wayland(backend.backend == DesktopBackend::wayland),
+          gnome(backend.backend == DesktopBackend::gnome_shell), shell(mailbox),
           wayland_mouse(wayland_connection,
                         [this] { mailbox.post_request(HookRequest::hide_overlay); }),
+          gnome_services(binding_shortcuts,
+                         [this] { mailbox.post_request(HookRequest::hide_overlay); }),
           single_instance(std::move(arguments)),
           host(shell, shortcuts, single_instance, layout, std::move(backend),
                {binding_shortcuts, [this] { tap_left_shift(); }}) {
@@ -45,11 +50,32 @@ struct LinuxPlatform {
                 },
                 wayland_layout);
         }
+        if (gnome) {
+            shell.use_gnome_shell(gnome_services.desktop);
+            if (Status started = gnome_services.start(); !started) {
+                std::fprintf(stderr, "Zentrivo: %s\n", started.error().c_str());
+            }
+        }
     }
     LinuxPlatform(const LinuxPlatform&) = delete;
     LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
     Platform services() {
+        if (gnome) {
+            return Platform{shell,
+                            gnome_services.shortcuts,
+                            tray,
+                            clock,
+                            gnome_services.mouse,
+                            gnome_services.keys,
+                            autostart,
+                            files,
+                            threads,
+                            images,
+                            shell,
+                            mailbox,
+                            wayland_layout};
+        }
         if (wayland) {
             return Platform{shell,        binding_shortcuts, tray,          clock,   wayland_mouse,
                             wayland_keys, autostart,         files,         threads, images,
@@ -63,12 +89,17 @@ struct LinuxPlatform {
     // Left Shift press and its release, and decides as for a tap on the keyboard. While the hook
     // reads the input devices it saw the tap itself, and the hand-over is dropped.
     void tap_left_shift() {
+        if (gnome) {
+            gnome_services.tap_left_shift();
+            return;
+        }
         constexpr std::uint32_t VK_LSHIFT = 0xA0;
         wayland_keys.forward_key(KeyMessage::press, VK_LSHIFT);
         wayland_keys.forward_key(KeyMessage::release, VK_LSHIFT);
     }
 
     bool wayland;
+    bool gnome;
 
     // Made before the shell, which wakes the main thread for it.
     MainThreadMailbox mailbox;
@@ -82,6 +113,7 @@ struct LinuxPlatform {
     WaylandPointerMouse wayland_mouse;
     WaylandKeyboardHook wayland_keys;
     CompositorBindingShortcuts binding_shortcuts;
+    GnomeServices gnome_services;
     XdgAutostart autostart;
     XdgFileSystem files;
     PosixThreads threads;
