@@ -127,7 +127,22 @@ class HeadlessGnome(HeadlessSway):
             return False
 
     def _lay_out(self, outputs):
-        pass
+        # Headless GNOME starts into the overview, which holds the shell's grab: no window would
+        # get a key. Once the start-up animation is over, the desktop is shown instead.
+        wait_until(lambda: self.eval("imports.ui.main.layoutManager._startingUp")
+                   == "false", timeout=20, what="the shell's start-up")
+        self.eval("imports.ui.main.overview.hide(); 1")
+        wait_until(lambda: self.eval("!imports.ui.main.overview.visible && "
+                                     "imports.ui.main.modalCount === 0") == "true",
+                   timeout=10, what="the overview to close")
+        # A headless shell has no keyboard, and its seat offers windows none until the tests'
+        # own is plugged in: it is, before any window opens.
+        self.eval("(() => { const C = imports.gi.Clutter; global.__zk = C.get_default_backend()"
+                  ".get_default_seat().create_virtual_device(C.InputDeviceType.KEYBOARD_DEVICE);"
+                  " return 1; })()")
+        # The banner that tells of unsafe mode would lie over the tests' screenshots.
+        self.eval("(() => { const tray = imports.ui.main.messageTray; tray.bannerBlocked = true; "
+                  "tray.getSources().forEach(source => source.destroy()); return 1; })()")
 
     def log_tail(self, lines=15):
         return super().log_tail(lines).replace("  sway log:", "  gnome-shell log:", 1)

@@ -168,9 +168,10 @@ class ZentrivoBridge {
 
     _overlayActor() {
         if (this._overlay === null) {
-            // Never reactive: pointer events pass through to the window beneath. It takes the
-            // key focus only while it holds the grab.
-            this._overlay = new St.Widget({reactive: false, can_focus: true, visible: false});
+            // Reactive, because Clutter delivers a key only along reactive actors; it is picked
+            // only while shown, when the grab holds the pointer anyway, and the program ends
+            // the grab and hides it before each click, so clicks still reach the window beneath.
+            this._overlay = new St.Widget({reactive: true, can_focus: true, visible: false});
             Main.layoutManager.uiGroup.add_child(this._overlay);
             this._keySignals = ['key-press-event', 'key-release-event'].map(signal =>
                 this._overlay.connect(signal, (_actor, event) => {

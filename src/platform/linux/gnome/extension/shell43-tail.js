@@ -1,7 +1,8 @@
 
 class ZentrivoExtension {
-    constructor(metadata) {
-        this._program = metadata['zentrivo-program'];
+    // Shells 43 and 44 hand init() the extension's object, whose metadata is metadata.json.
+    constructor(extension) {
+        this._program = extension.metadata['zentrivo-program'];
         this._bridge = null;
     }
 
@@ -16,6 +17,6 @@ class ZentrivoExtension {
     }
 }
 
-function init(metadata) {
-    return new ZentrivoExtension(metadata);
+function init(extension) {
+    return new ZentrivoExtension(extension);
 }
