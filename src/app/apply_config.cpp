@@ -29,6 +29,7 @@ Status apply_startup_shortcut(AppHandle app, const Config& config) {
         }
     }
     app.state().hook_activation.exchange(hook_activation_for(config));
+    app.platform().shortcuts.set_tap_activation(hook_activation_for(config));
     return success();
 }
 
@@ -44,6 +45,7 @@ Status register_activation_shortcut(AppHandle app, const Config& config) {
         }
     }
     app.state().hook_activation.exchange(hook_activation_for(config));
+    app.platform().shortcuts.set_tap_activation(hook_activation_for(config));
     return success();
 }
 

@@ -3,6 +3,7 @@ window holding the keyboard focus, the tests' keyboard (a virtual keyboard of th
 typing at a person's pace), and the program under test on the shell's own session bus, which is
 where the extension answers it."""
 
+import json
 import os
 import re
 import signal
@@ -15,6 +16,7 @@ from wayland_clients import Witness, evdev_code
 
 # The tests' key names: evdev key names without their prefix, or one of these.
 KEY_NAMES = {"Shift_L": "KEY_LEFTSHIFT", "Shift_R": "KEY_RIGHTSHIFT", "Escape": "KEY_ESC",
+             "Return": "KEY_ENTER",
              "Control_L": "KEY_LEFTCTRL", "Alt_L": "KEY_LEFTALT"}
 SETTINGS_TITLE = "Zentrivo Settings"
 WITNESS_APP_ID = "zentrivo-witness"
@@ -99,11 +101,37 @@ class GnomeDesktop:
         visible, *numbers = answer.strip('"').split()
         return (visible == "true", *(round(float(number)) for number in numbers))
 
-    def focus(self, app_id):
+    def focus(self, app_id=None, title=None):
+        """Activates the window of that app id, or of that title."""
+        test = f"w.get_wm_class() === '{app_id}'" if app_id else f"w.get_title() === '{title}'"
         self.shell.eval(
             "(() => { const w = global.get_window_actors().map(a => a.meta_window)"
-            f".find(w => w.get_wm_class() === '{app_id}'); "
-            "w.activate(global.get_current_time()); return 1; })()")
+            f".find(w => {test}); w.activate(global.get_current_time()); return 1; }})()")
+
+    def has_window(self, title):
+        return self.shell.eval(f"global.get_window_actors().some(a => a.meta_window.get_title()"
+                               f" === '{title}')") == "true"
+
+    def locate_pointer_settings(self):
+        """The user's Locate Pointer: "<on> <key>", as in GNOME's settings."""
+        return self.shell.eval(
+            "[new imports.gi.Gio.Settings({schema_id: 'org.gnome.desktop.interface'})"
+            ".get_boolean('locate-pointer'), new imports.gi.Gio.Settings({schema_id: "
+            "'org.gnome.mutter'}).get_string('locate-pointer-key')].join(' ')").strip('"')
+
+    def open_overlay(self, monitor=(0, 0, 1920, 1080)):
+        """A lone Left Shift tap, and the overlay shown over the monitor with the keys."""
+        self.type("Shift_L")
+        wait_until(lambda: self.overlay() == (True, *monitor), timeout=5,
+                   what=f"the overlay shown over the monitor {monitor}")
+        assert self.modal(), "the overlay is shown but does not hold the keys"
+
+    def tap_opens_nothing(self):
+        """Whether a lone Left Shift tap leaves the overlay closed."""
+        self.type("Shift_L")
+        time.sleep(0.5)
+        overlay = self.overlay()
+        return not self.modal() and (overlay is None or not overlay[0])
 
     def close_window(self, title):
         """Closes the window of that title, if it is there."""
@@ -115,14 +143,25 @@ class GnomeDesktop:
 class GnomeProgram:
     """The program on the shell's session bus, as the test user, with a home of its own. Its
     settings window, which opens at the start, is closed and the witness focused again, as a
-    user would."""
+    user would. `consent` is the answer the user gave before to the Locate Pointer question
+    (None: never asked), `config` the settings saved before (None: none)."""
 
-    def __init__(self, desktop, wait=True):
+    def __init__(self, desktop, wait=True, consent="yes", config=None):
         shell = desktop.shell
         self.desktop = desktop
         self.program = os.path.join(desktop.build, "src/platform/linux/zentrivo")
         self.home = shell.shared_folder("home")
-        self.config_file = os.path.join(self.home, "config", "zentrivo", "config.json")
+        folder = os.path.join(self.home, "config", "app.zentrivo.desktop")
+        self.config_file = os.path.join(folder, "config.json")
+        self.consent_file = os.path.join(folder, "gnome-locate-pointer")
+        os.makedirs(folder)
+        if consent is not None:
+            with open(self.consent_file, "w") as file:
+                file.write(consent + "\n")
+        if config is not None:
+            with open(self.config_file, "w") as file:
+                json.dump(config, file)
+        shell.user.give(self.home)
         self.env = dict(shell.env, HOME=self.home, XDG_CONFIG_HOME=self.home + "/config")
         self.log_path = os.path.join(self.home, "zentrivo.log")
         self.log = open(self.log_path, "w")
@@ -134,9 +173,9 @@ class GnomeProgram:
 
     def wait_started(self):
         shell = self.desktop.shell
-        wait_until(lambda: self.process.poll() is not None or shell.eval(
-            f"global.get_window_actors().some(a => a.meta_window.get_title() === "
-            f"'{SETTINGS_TITLE}')") == "true", timeout=30, what="the settings window")
+        wait_until(lambda: self.process.poll() is not None or
+                   self.desktop.has_window(SETTINGS_TITLE), timeout=30,
+                   what="the settings window")
         assert self.process.poll() is None, "the program ended at start\n" + self.log_tail()
         self.desktop.close_window(SETTINGS_TITLE)
         self.desktop.focus(WITNESS_APP_ID)

@@ -31,13 +31,6 @@ def pointer(desktop):
     return desktop.shell.eval("global.get_pointer().slice(0, 2).join(' ')")
 
 
-def locate_pointer_settings(desktop):
-    return desktop.shell.eval(
-        "[new imports.gi.Gio.Settings({schema_id: 'org.gnome.desktop.interface'})"
-        ".get_boolean('locate-pointer'), new imports.gi.Gio.Settings({schema_id: "
-        "'org.gnome.mutter'}).get_string('locate-pointer-key')].join(' ')").strip('"')
-
-
 def foreign_calls(desktop):
     """The calls that were not refused, with what they answered."""
     answered = []
@@ -65,22 +58,22 @@ def test_another_caller_is_refused_and_the_programs_end_releases_everything(desk
     groups = subprocess.run(desktop.shell.user.command(["id", "-nG"]), capture_output=True,
                             text=True, timeout=10).stdout.split()
     assert "input" not in groups, f"the test user is in the input group: {groups}"
-    user_settings = locate_pointer_settings(desktop)
+    user_settings = desktop.locate_pointer_settings()
     check_refused(desktop, "before the program started")
     program = GnomeProgram(desktop)
     try:
         client = program.bus_name()
         assert client, "the program did not register with the extension\n" + program.log_tail()
         # The program watches the tap through Locate Pointer while it runs.
-        assert locate_pointer_settings(desktop) == "true Shift_L", locate_pointer_settings(desktop)
+        assert desktop.locate_pointer_settings() == "true Shift_L", desktop.locate_pointer_settings()
         check_refused(desktop, "while the program ran")
         assert program.bus_name() == client, "another caller took the program's place"
     finally:
         program.stop()
     wait_until(lambda: program.bus_name() is None, timeout=5,
                what="the extension to forget the ended program")
-    assert locate_pointer_settings(desktop) == user_settings, \
-        f"Locate Pointer stayed taken after the program ended: {locate_pointer_settings(desktop)}"
+    assert desktop.locate_pointer_settings() == user_settings, \
+        f"Locate Pointer stayed taken after the program ended: {desktop.locate_pointer_settings()}"
     check_refused(desktop, "after the program ended")
 
 

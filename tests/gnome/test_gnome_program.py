@@ -13,7 +13,6 @@ from wayland_harness import build_dir_from_arguments, grid_point, run_file
 from zentrivo_session import BTN_LEFT
 
 BUILD = build_dir_from_arguments(sys.argv)
-MONITOR = (0, 0, 1920, 1080)
 
 # (what is done, the steps typed; "click" is a left click of the tests' pointer) that must not
 # open the overlay.
@@ -24,17 +23,10 @@ NOT_A_TAP = [
 ]
 
 
-def open_overlay(desktop):
-    desktop.type("Shift_L")
-    wait_until(lambda: desktop.overlay() == (True, *MONITOR), timeout=5,
-               what=f"the overlay shown over the monitor {MONITOR} (it is {desktop.overlay()})")
-    assert desktop.modal(), "the overlay is shown but does not hold the keys"
-
-
 @with_gnome_program
 def test_tap_opens_the_grid_and_g_a_z_clicks_its_point_exactly(desktop, program):
     witness = desktop.witness
-    open_overlay(desktop)
+    desktop.open_overlay()
     desktop.type("g", "a", "z")
     press = witness.wait_for(lambda event: event.words[:2] == ["pointer", "button"],
                              timeout=10, what="the click")
@@ -72,7 +64,7 @@ def test_shift_with_another_key_or_a_click_and_right_shift_open_nothing(desktop,
             desktop.type("Escape")
     assert not failures, "; ".join(failures)
     # The tap still works after them, and the keys typed went to the witness.
-    open_overlay(desktop)
+    desktop.open_overlay()
     desktop.type("Escape")
     wait_until(lambda: not desktop.modal(), timeout=5, what="Escape to close the overlay")
     witness.take()

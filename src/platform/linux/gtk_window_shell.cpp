@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/page_contract.h"
 #include "platform/linux/bundle_scheme.h"
 #include "platform/linux/gdk_images.h"
 #include "platform/linux/gtk_popup_position.h"
@@ -524,6 +525,13 @@ Status GtkWindowShell::put_layer_on_monitor(std::string_view label, PageWindow& 
 }
 
 Status GtkWindowShell::do_emit(std::string_view event, std::string_view payload_json) {
+    // On GNOME the overlay's page is never on the screen, so WebKit runs none of its frames, and
+    // free cursor mode moves the pointer on each of them: its keys would be taken and the
+    // pointer stay still. Until the movement runs without the page's frames, the mode is not
+    // entered there; the grid that was shown for it stays, and works.
+    if (gnome_ != nullptr && event == EVENT_ENTER_FREE_CURSOR) {
+        return failure("Free cursor mode is not available on GNOME's Wayland session yet");
+    }
     Result<std::string> script = event_dispatch_script(event, payload_json);
     if (!script) {
         return script.status();

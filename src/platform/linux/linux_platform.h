@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -37,7 +36,7 @@ struct LinuxPlatform {
           gnome(backend.backend == DesktopBackend::gnome_shell), shell(mailbox),
           wayland_mouse(wayland_connection,
                         [this] { mailbox.post_request(HookRequest::hide_overlay); }),
-          gnome_services(binding_shortcuts,
+          gnome_services(binding_shortcuts, files,
                          [this] { mailbox.post_request(HookRequest::hide_overlay); }),
           single_instance(std::move(arguments)),
           host(shell, shortcuts, single_instance, layout, std::move(backend),
@@ -52,9 +51,7 @@ struct LinuxPlatform {
         }
         if (gnome) {
             shell.use_gnome_shell(gnome_services.desktop);
-            if (Status started = gnome_services.start(); !started) {
-                std::fprintf(stderr, "Zentrivo: %s\n", started.error().c_str());
-            }
+            gnome_services.start();
         }
     }
     LinuxPlatform(const LinuxPlatform&) = delete;

@@ -68,7 +68,8 @@ void PageWindow::build_window(const WindowDefinition& definition) {
     const bool wayland = overlay && gdk_is_wayland();
     const bool layer = wayland && layer_shell_supported();
     shown_by_desktop_ = wayland && !layer;
-    GtkWidget* window = gtk_window_new(overlay && !wayland ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+    GtkWidget* window =
+        gtk_window_new(overlay && !wayland ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     window_.reset(GTK_WIDGET(g_object_ref(window)));
     GtkWindow* gtk_window = GTK_WINDOW(window);
     if (layer) {

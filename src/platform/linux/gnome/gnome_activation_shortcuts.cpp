@@ -1,19 +1,27 @@
 #include "platform/linux/gnome/gnome_activation_shortcuts.h"
 
+#include <cstdio>
+
 namespace zentrivo::linux_desktop {
 
-Status GnomeActivationShortcuts::unregister_all() {
-    if (Status unregistered = bindings_.unregister_all(); !unregistered) {
-        return unregistered;
+void GnomeActivationShortcuts::set_tap_activation(bool on) {
+    tap_wanted_ = on;
+    if (!on) {
+        watch_tap(false);
+        return;
     }
-    return bridge_.watch_tap(true);
+    // The answer may come after activation was turned off again.
+    consent_.ask([this] {
+        if (tap_wanted_) {
+            watch_tap(true);
+        }
+    });
 }
 
-Status GnomeActivationShortcuts::register_shortcut(std::string_view text) {
-    if (Status registered = bindings_.register_shortcut(text); !registered) {
-        return registered;
+void GnomeActivationShortcuts::watch_tap(bool watch) {
+    if (Status watched = bridge_.watch_tap(watch); !watched) {
+        std::fprintf(stderr, "Zentrivo: %s\n", watched.error().c_str());
     }
-    return bridge_.watch_tap(false);
 }
 
 } // namespace zentrivo::linux_desktop

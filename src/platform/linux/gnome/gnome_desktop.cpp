@@ -101,11 +101,9 @@ Result<Monitor> GnomeDesktop::overlay_monitor() {
 }
 
 void GnomeDesktop::picture_painted(cairo_surface_t* picture) {
-    const Status sent =
-        bridge_.set_picture(cairo_image_surface_get_data(picture),
-                            cairo_image_surface_get_width(picture),
-                            cairo_image_surface_get_height(picture),
-                            cairo_image_surface_get_stride(picture));
+    const Status sent = bridge_.set_picture(
+        cairo_image_surface_get_data(picture), cairo_image_surface_get_width(picture),
+        cairo_image_surface_get_height(picture), cairo_image_surface_get_stride(picture));
     if (!sent) {
         std::fprintf(stderr, "Zentrivo: %s\n", sent.error().c_str());
     }

@@ -16,12 +16,14 @@ namespace zentrivo::linux_desktop {
 // forwarded keys of the other Wayland desktops: the Left Shift tap the extension reports, the
 // keys the overlay takes while shown, and the activation of a combination bound in GNOME.
 struct GnomeServices {
-    GnomeServices(CompositorBindingShortcuts& bindings, std::function<void()> on_refused)
-        : mouse(bridge, desktop, std::move(on_refused)), shortcuts(bindings, bridge) {}
+    GnomeServices(CompositorBindingShortcuts& bindings, XdgFileSystem& files,
+                  std::function<void()> on_refused)
+        : mouse(bridge, desktop, std::move(on_refused)), consent(files),
+          shortcuts(bindings, bridge, consent) {}
 
-    // Main thread, once the program runs on GNOME: the extension's signals arrive from now on,
-    // and the tap is watched until a combination is registered.
-    Status start() {
+    // Main thread, once the program runs on GNOME: the extension's signals arrive from now on.
+    // The tap is watched once the settings say it activates (see GnomeActivationShortcuts).
+    void start() {
         desktop.set_key_sink([this](KeyMessage message, std::uint32_t virtual_key) {
             keys.forward_key(message, virtual_key);
         });
@@ -30,7 +32,6 @@ struct GnomeServices {
                           desktop.take_key(keysym, keycode, pressed);
                       },
                       {});
-        return bridge.watch_tap(true);
     }
 
     // The hook sees a Left Shift press and its release, and decides as for a tap on a keyboard.
@@ -44,6 +45,7 @@ struct GnomeServices {
     GnomeDesktop desktop{bridge};
     GnomePointerMouse mouse;
     ForwardedKeyboardHook keys;
+    GnomeLocatePointerConsent consent;
     GnomeActivationShortcuts shortcuts;
 };
 

@@ -57,7 +57,7 @@ GDBusConnection* GnomeShellBridge::connection() {
 }
 
 Result<GVariantPtr> GnomeShellBridge::call(const char* method, GVariant* parameters,
-                                          const GVariantType* reply_type, GUnixFDList* fds) {
+                                           const GVariantType* reply_type, GUnixFDList* fds) {
     GDBusConnection* bus = connection();
     if (bus == nullptr) {
         if (parameters != nullptr) {
@@ -83,9 +83,8 @@ GnomeRegistration GnomeShellBridge::register_program() {
     }
     GError* raw_error = nullptr;
     GVariantPtr reply(g_dbus_connection_call_sync(
-        bus, SHELL_NAME, BRIDGE_PATH, BRIDGE_INTERFACE, "Register", nullptr,
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NO_AUTO_START, CALL_TIMEOUT_MS, nullptr,
-        &raw_error));
+        bus, SHELL_NAME, BRIDGE_PATH, BRIDGE_INTERFACE, "Register", nullptr, G_VARIANT_TYPE("(u)"),
+        G_DBUS_CALL_FLAGS_NO_AUTO_START, CALL_TIMEOUT_MS, nullptr, &raw_error));
     if (!reply) {
         const GErrorPtr error(raw_error);
         const bool absent = says_absent(error.get());
@@ -141,7 +140,8 @@ Status GnomeShellBridge::set_picture(const std::uint8_t* pixels, int width, int 
     std::memcpy(mapped, pixels, bytes);
     munmap(mapped, bytes);
     // Sealed, so that the shell reads a picture that can neither shrink under it nor change.
-    (void)fcntl(memory.get(), F_ADD_SEALS, F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
+    (void)fcntl(memory.get(), F_ADD_SEALS,
+                F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE | F_SEAL_SEAL);
     const GObjectPtr<GUnixFDList> fds(g_unix_fd_list_new());
     GError* raw_error = nullptr;
     const gint index = g_unix_fd_list_append(fds.get(), memory.get(), &raw_error);

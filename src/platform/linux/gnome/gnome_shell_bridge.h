@@ -42,7 +42,8 @@ struct GnomeRegistration {
 class GnomeShellBridge {
 public:
     using TapHandler = std::function<void()>;
-    using KeyHandler = std::function<void(std::uint32_t keysym, std::uint32_t keycode, bool pressed)>;
+    using KeyHandler =
+        std::function<void(std::uint32_t keysym, std::uint32_t keycode, bool pressed)>;
     using LayoutHandler = std::function<void()>;
 
     GnomeShellBridge() = default;
