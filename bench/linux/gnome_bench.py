@@ -3,8 +3,10 @@ extension, tests/gnome), with X11's figure for the same measure from bench.py in
 
 GNOME: the clock is the shell's. The tap is typed by a virtual keyboard of the shell's seat; the
 time its Left Shift release is handed to the seat starts the clock, and the end of the first
-frame the shell paints with the overlay shown and holding a picture the program sent since it
-was last hidden stops it (the stage's after-paint). X11: bench.py's measure, the key through
+frame the shell paints with the overlay shown and holding the program's picture stops it (the
+stage's after-paint). The shell keeps the last picture while the overlay is hidden, and the
+program sends a new one whenever what it shows changes, so a showing that needs no new picture
+is on screen with its first frame. X11: bench.py's measure, the key through
 XTEST until XGetImage sees the overlay drawn.
 
 Usage: gnome_bench.py <build-dir> [--runs 20]
@@ -25,19 +27,16 @@ from headless_sway import wait_until  # noqa: E402
 import bench  # noqa: E402
 
 # Marks, in the shell, when the tap's release went in and when the overlay was first painted
-# with a fresh picture after it.
+# with a picture after it.
 INSTRUMENT = """(() => {
   const b = imports.ui.main.extensionManager.lookup('zentrivo@zentrivo.app').stateObj._bridge;
   const G = imports.gi.GLib;
-  const mark = global.__zbench = {fresh: false, painted: 0};
-  for (const [name, then] of [['SetPictureAsync', () => { mark.fresh = true; }],
-                              ['HideAsync', () => { mark.fresh = false; mark.painted = 0; }]]) {
-    const original = b[name].bind(b);
-    b[name] = (parameters, invocation) => { original(parameters, invocation); then(); };
-  }
+  const mark = global.__zbench = {painted: 0};
+  const hide = b.HideAsync.bind(b);
+  b.HideAsync = (parameters, invocation) => { hide(parameters, invocation); mark.painted = 0; };
   global.stage.connect('after-paint', () => {
     const o = b._overlay;
-    if (mark.painted === 0 && o !== null && o.visible && mark.fresh)
+    if (mark.painted === 0 && o !== null && o.visible && o.content !== null)
       mark.painted = G.get_monotonic_time();
   });
   return 1;
@@ -65,7 +64,9 @@ def gnome_latencies(build, runs):
             for run in range(runs + 1):
                 desktop.shell.eval(TAP)
                 wait_until(lambda: desktop.shell.eval("global.__zbench.painted") != "0",
-                           timeout=10, what="the overlay painted")
+                           timeout=30, what="the overlay painted: "
+                           + desktop.shell.eval("JSON.stringify(global.__zbench)")
+                           + f" {desktop.overlay()}")
                 released = int(desktop.shell.eval("global.__zbench.released"))
                 painted = int(desktop.shell.eval("global.__zbench.painted"))
                 times.append((painted - released) / 1e6)
