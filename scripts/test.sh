@@ -53,6 +53,9 @@ fi
 if [ -f tests/wayland/run.sh ]; then
     stage "Linux program under Wayland (headless sway)" bash tests/wayland/run.sh build
 fi
+if [ -f tests/gnome/run.sh ]; then
+    stage "Linux program under GNOME on Wayland (headless gnome-shell)" bash tests/gnome/run.sh build
+fi
 if [ -f tests/package/run.sh ]; then
     stage "Debian package" bash tests/package/run.sh build
 fi

@@ -19,7 +19,8 @@ public:
     // Fails with the service's own text for a malformed combination or one another program holds.
     virtual Status register_shortcut(std::string_view text) = 0;
     // The activation as just applied (after the registration, when there is one): a service
-    // that keeps bindings in the desktop's own settings follows it there; the others ignore it.
+    // that keeps bindings in the desktop's own settings, or borrows a feature of the desktop for
+    // the lone Left Shift tap, follows it there; the others ignore it.
     virtual void activation_applied(bool /*enabled*/) {}
 };
 

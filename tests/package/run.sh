@@ -43,6 +43,8 @@ expected=(
     usr/share/doc/zentrivo/changelog.gz
     usr/share/man/man1/zentrivo.1.gz
     usr/share/man/man1/zentrivo-activate.1.gz
+    usr/share/gnome-shell/extensions/zentrivo@zentrivo.app/extension.js
+    usr/share/gnome-shell/extensions/zentrivo@zentrivo.app/metadata.json
 )
 for size in 16 24 32 48 64 128 256 512; do
     expected+=("usr/share/icons/hicolor/${size}x${size}/apps/app.zentrivo.desktop.png")
@@ -59,6 +61,10 @@ grep -qx 'Exec=/usr/bin/zentrivo' "$entry" || fail "the menu entry does not star
 grep -qx 'Icon=app.zentrivo.desktop' "$entry" || fail "the menu entry names another icon"
 grep -qx 'X-KDE-Wayland-Interfaces=org_kde_kwin_fake_input' "$entry" ||
     fail "the menu entry does not ask KWin for its fake input, which moves the pointer on KDE"
+# The GNOME Shell extension obeys only the program the package installs.
+grep -q '"zentrivo-program": "/usr/bin/zentrivo"' \
+    "$scratch/usr/share/gnome-shell/extensions/zentrivo@zentrivo.app/metadata.json" ||
+    fail "the GNOME Shell extension does not name /usr/bin/zentrivo as the program it obeys"
 depends="$(dpkg-deb -f "$deb" Depends)"
 for library in libgtk-3-0 libwebkit2gtk-4.1-0 libayatana-appindicator3-1 libxtst6; do
     [[ "$depends" == *"$library"* ]] || fail "Depends lacks $library: $depends"

@@ -21,7 +21,7 @@ bool GtkApplicationHost::hand_over_to_running_copy(std::string_view identifier) 
 Result<int> GtkApplicationHost::run(const ShellConfig& config, HostCallbacks callbacks) {
     // The keyboard hook, the grabs, XTest and XRandR are X11 services: GDK must speak X11 too.
     const SessionEnvironment session = SessionEnvironment::of_this_process();
-    const bool wayland = backend_.backend == DesktopBackend::wayland;
+    const bool wayland = backend_.backend != DesktopBackend::x11;
     gdk_set_allowed_backends(wayland ? "wayland" : "x11");
     GlDriverExclusion gl_drivers_out;
     const bool display_opened = gtk_init_check(nullptr, nullptr);
@@ -122,7 +122,7 @@ void GtkApplicationHost::run_setup() {
 void GtkApplicationHost::on_handover(const SingleInstance::Handover& handover) {
     const bool activate = std::find(handover.arguments.begin(), handover.arguments.end(),
                                     ACTIVATE_ARGUMENT) != handover.arguments.end();
-    if (activate && backend_.backend == DesktopBackend::wayland) {
+    if (activate && backend_.backend != DesktopBackend::x11) {
         if (!wayland_.shortcuts.activate() && wayland_.tap_left_shift) {
             wayland_.tap_left_shift();
         }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "core/page_contract.h"
 #include "platform/linux/bundle_scheme.h"
 #include "platform/linux/gdk_images.h"
 #include "platform/linux/gtk_popup_position.h"
@@ -47,6 +48,9 @@ void GtkWindowShell::use_wayland(WaylandDesktopConnection& connection, OverlayKe
 }
 
 Result<std::vector<Monitor>> GtkWindowShell::wayland_monitors() {
+    if (gnome_ != nullptr) {
+        return gnome_->monitors();
+    }
     const Result<std::vector<WaylandOutputInfo>> outputs = wayland_->outputs();
     if (!outputs) {
         return outputs.status();
@@ -88,6 +92,26 @@ void GtkWindowShell::release_layer_keys() {
         overlay_keys_(KeyMessage::release, virtual_key);
     }
     layer_keys_down_.clear();
+}
+
+PageWindow* GtkWindowShell::gnome_overlay(std::string_view label) {
+    PageWindow* window = gnome_ != nullptr ? find(label) : nullptr;
+    return window != nullptr && window->shown_by_desktop() ? window : nullptr;
+}
+
+// The overlay's picture is painted for its monitor, in that monitor's logical pixels at its scale,
+// and each new one goes to the shell at once, so that a showing only shows it.
+Status GtkWindowShell::place_gnome_overlay(PageWindow& window, Point position) {
+    const Result<Monitor> monitor = gnome_->place_overlay(position);
+    if (!monitor) {
+        return monitor.status();
+    }
+    const int monitor_scale = std::max(1, static_cast<int>(monitor->scale_factor));
+    window.canvas()->paint_for_sink(
+        {static_cast<int>(monitor->size.width) / monitor_scale,
+         static_cast<int>(monitor->size.height) / monitor_scale, monitor_scale},
+        [this](cairo_surface_t* picture) { gnome_->picture_painted(picture); });
+    return success();
 }
 
 GtkWindowShell::~GtkWindowShell() {
@@ -163,6 +187,11 @@ Status GtkWindowShell::do_create_window(const WindowDefinition& definition) {
     if (wayland_ != nullptr && is_layer_overlay(page->window())) {
         watch_layer_keys(*page);
     }
+    if (gnome_ != nullptr && page->shown_by_desktop()) {
+        if (Status placed = place_gnome_overlay(*page, {0, 0}); !placed) {
+            return placed;
+        }
+    }
     if (definition.visible) {
         gtk_widget_show(GTK_WIDGET(page->window()));
         windows_.set_visible(definition.label, true);
@@ -178,6 +207,12 @@ Status GtkWindowShell::do_show(std::string_view label) {
     if (!window) {
         return window.status();
     }
+    if (gnome_overlay(label) != nullptr) {
+        (*window)->show();
+        windows_.set_visible(label, true);
+        (*window)->canvas()->paint_now();
+        return gnome_->show_overlay();
+    }
     GtkWindow* gtk_window = (*window)->window();
     if (is_layer_overlay(gtk_window)) {
         set_layer_keyboard(gtk_window, true);
@@ -191,6 +226,11 @@ Status GtkWindowShell::do_hide(std::string_view label) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
+    }
+    if (gnome_overlay(label) != nullptr) {
+        (*window)->hide();
+        windows_.set_visible(label, false);
+        return gnome_->hide_overlay();
     }
     GtkWindow* gtk_window = (*window)->window();
     (*window)->hide();
@@ -281,6 +321,13 @@ Result<Point> GtkWindowShell::do_outer_position(std::string_view label) {
     if (!window) {
         return window.status();
     }
+    if (gnome_overlay(label) != nullptr) {
+        const Result<Monitor> monitor = gnome_->overlay_monitor();
+        if (!monitor) {
+            return monitor.status();
+        }
+        return monitor->position;
+    }
     GtkWindow* gtk_window = (*window)->window();
     if (is_layer_overlay(gtk_window)) {
         const Result<Monitor> monitor = layer_monitor(label);
@@ -307,6 +354,13 @@ Result<Size> GtkWindowShell::do_inner_size(std::string_view label) {
     if (!window) {
         return window.status();
     }
+    if (gnome_overlay(label) != nullptr) {
+        const Result<Monitor> monitor = gnome_->overlay_monitor();
+        if (!monitor) {
+            return monitor.status();
+        }
+        return monitor->size;
+    }
     if (is_layer_overlay((*window)->window())) {
         const Result<Monitor> monitor = layer_monitor(label);
         if (!monitor) {
@@ -324,6 +378,9 @@ Status GtkWindowShell::do_set_position(std::string_view label, Point position) {
     const Result<PageWindow*> window = require(label);
     if (!window) {
         return window.status();
+    }
+    if (gnome_overlay(label) != nullptr) {
+        return place_gnome_overlay(**window, position);
     }
     GtkWindow* gtk_window = (*window)->window();
     if (is_layer_overlay(gtk_window)) {
@@ -346,8 +403,9 @@ Status GtkWindowShell::do_set_size(std::string_view label, Size size) {
     if (!window) {
         return window.status();
     }
-    // A layer surface anchored to every edge always has its output's size.
-    if (is_layer_overlay((*window)->window())) {
+    // A layer surface anchored to every edge, and GNOME's overlay, always have their monitor's
+    // size.
+    if (is_layer_overlay((*window)->window()) || gnome_overlay(label) != nullptr) {
         return success();
     }
     const auto logical = [this](std::uint32_t pixels) {
@@ -363,6 +421,9 @@ void GtkWindowShell::do_set_close_handler(std::string_view label,
 }
 
 Result<PointF> GtkWindowShell::do_cursor_position() {
+    if (gnome_ != nullptr) {
+        return gnome_->pointer();
+    }
     if (wayland_ == nullptr) {
         return query_pointer(gdk_xdisplay());
     }
@@ -398,7 +459,7 @@ Result<PointF> GtkWindowShell::do_cursor_position() {
 }
 
 Result<std::optional<Monitor>> GtkWindowShell::do_monitor_from_point(PointF point) {
-    if (wayland_ != nullptr) {
+    if (wayland_ != nullptr || gnome_ != nullptr) {
         const Result<std::vector<Monitor>> monitors = wayland_monitors();
         if (!monitors) {
             return monitors.status();
@@ -409,7 +470,7 @@ Result<std::optional<Monitor>> GtkWindowShell::do_monitor_from_point(PointF poin
 }
 
 Result<std::optional<Monitor>> GtkWindowShell::do_primary_monitor() {
-    if (wayland_ != nullptr) {
+    if (wayland_ != nullptr || gnome_ != nullptr) {
         // Wayland has no primary output; the one at the origin of the layout stands for it.
         const Result<std::vector<Monitor>> monitors = wayland_monitors();
         if (!monitors) {
@@ -426,7 +487,7 @@ Result<std::optional<Monitor>> GtkWindowShell::do_primary_monitor() {
 }
 
 Result<std::vector<Monitor>> GtkWindowShell::do_available_monitors() {
-    if (wayland_ != nullptr) {
+    if (wayland_ != nullptr || gnome_ != nullptr) {
         return wayland_monitors();
     }
     return query_monitors(gdk_xdisplay()).monitors;
@@ -464,6 +525,13 @@ Status GtkWindowShell::put_layer_on_monitor(std::string_view label, PageWindow& 
 }
 
 Status GtkWindowShell::do_emit(std::string_view event, std::string_view payload_json) {
+    // On GNOME the overlay's page is never on the screen, so WebKit runs none of its frames, and
+    // free cursor mode moves the pointer on each of them: its keys would be taken and the
+    // pointer stay still. Until the movement runs without the page's frames, the mode is not
+    // entered there; the grid that was shown for it stays, and works.
+    if (gnome_ != nullptr && event == EVENT_ENTER_FREE_CURSOR) {
+        return failure("Free cursor mode is not available on GNOME's Wayland session yet");
+    }
     Result<std::string> script = event_dispatch_script(event, payload_json);
     if (!script) {
         return script.status();

@@ -11,6 +11,7 @@
 #include "platform/displays.h"
 #include "platform/keyboard_hook.h"
 #include "platform/linux/glib_handles.h"
+#include "platform/linux/gnome/gnome_desktop.h"
 #include "platform/linux/main_thread_wake.h"
 #include "platform/linux/page_window.h"
 #include "platform/linux/wayland/gdk_keyboard_layout.h"
@@ -47,6 +48,10 @@ public:
     using OverlayKeySink = std::function<void(KeyMessage message, std::uint32_t virtual_key)>;
     void use_wayland(WaylandDesktopConnection& connection, OverlayKeySink overlay_keys,
                      GdkKeyboardLayout& layout);
+
+    // On GNOME's Wayland session: monitors, the pointer and the overlay come from GNOME Shell
+    // through Zentrivo's extension. Set before `start`.
+    void use_gnome_shell(GnomeDesktop& desktop) { gnome_ = &desktop; }
 
     // The GTK window of that label, or nullptr; for the close button of tests and tools.
     GtkWindow* native_window(std::string_view label);
@@ -99,6 +104,11 @@ private:
     // the hook is told of them here.
     void release_layer_keys();
 
+    // The overlay where GNOME Shell shows its picture, or null.
+    PageWindow* gnome_overlay(std::string_view label);
+    Status place_gnome_overlay(PageWindow& window, Point position);
+
+    GnomeDesktop* gnome_ = nullptr;
     WaylandDesktopConnection* wayland_ = nullptr;
     OverlayKeySink overlay_keys_;
     GdkKeyboardLayout* wayland_layout_ = nullptr;

@@ -5,6 +5,7 @@
 
 #include "platform/linux/appindicator_tray.h"
 #include "platform/linux/gdk_images.h"
+#include "platform/linux/gnome/gnome_services.h"
 #include "platform/linux/gtk_application_host.h"
 #include "platform/linux/gtk_window_shell.h"
 #include "platform/linux/posix_threads.h"
@@ -32,9 +33,12 @@ namespace zentrivo::linux_desktop {
 // overlay's keys, the wlroots virtual pointer, the compositor's binding).
 struct LinuxPlatform {
     LinuxPlatform(std::vector<std::string> arguments, BackendChoice backend)
-        : wayland(backend.backend == DesktopBackend::wayland), shell(mailbox),
+        : wayland(backend.backend == DesktopBackend::wayland),
+          gnome(backend.backend == DesktopBackend::gnome_shell), shell(mailbox),
           wayland_mouse(wayland_connection,
                         [this] { mailbox.post_request(HookRequest::hide_overlay); }),
+          gnome_services(binding_shortcuts, files,
+                         [this] { mailbox.post_request(HookRequest::hide_overlay); }),
           single_instance(std::move(arguments)),
           host(shell, shortcuts, single_instance, layout, std::move(backend),
                {binding_shortcuts, [this] { tap_left_shift(); },
@@ -57,11 +61,30 @@ struct LinuxPlatform {
                 },
                 wayland_layout);
         }
+        if (gnome) {
+            shell.use_gnome_shell(gnome_services.desktop);
+            gnome_services.start();
+        }
     }
     LinuxPlatform(const LinuxPlatform&) = delete;
     LinuxPlatform& operator=(const LinuxPlatform&) = delete;
 
     Platform services() {
+        if (gnome) {
+            return Platform{shell,
+                            gnome_services.shortcuts,
+                            tray,
+                            clock,
+                            gnome_services.mouse,
+                            gnome_services.keys,
+                            autostart,
+                            files,
+                            threads,
+                            images,
+                            shell,
+                            mailbox,
+                            wayland_layout};
+        }
         if (wayland) {
             return Platform{shell,        binding_shortcuts, tray,          clock,   wayland_mouse,
                             wayland_keys, autostart,         files,         threads, images,
@@ -75,6 +98,10 @@ struct LinuxPlatform {
     // Left Shift press and its release, and decides as for a tap on the keyboard. While the hook
     // reads the input devices it saw the tap itself, and the hand-over is dropped.
     void tap_left_shift() {
+        if (gnome) {
+            gnome_services.tap_left_shift();
+            return;
+        }
         forward_left_shift(KeyMessage::press);
         forward_left_shift(KeyMessage::release);
     }
@@ -84,6 +111,7 @@ struct LinuxPlatform {
     }
 
     bool wayland;
+    bool gnome;
 
     // Made before the shell, which wakes the main thread for it.
     MainThreadMailbox mailbox;
@@ -97,6 +125,7 @@ struct LinuxPlatform {
     WaylandPointerMouse wayland_mouse;
     WaylandKeyboardHook wayland_keys;
     CompositorBindingShortcuts binding_shortcuts;
+    GnomeServices gnome_services;
     XdgAutostart autostart;
     XdgFileSystem files;
     PosixThreads threads;

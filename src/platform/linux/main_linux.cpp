@@ -5,6 +5,7 @@
 
 #include "app/run_application.h"
 #include "app/window_definitions.h"
+#include "platform/linux/gnome/gnome_backend_choice.h"
 #include "platform/linux/linux_platform.h"
 #include "platform/linux/wayland/compositor_binding_advice.h"
 #include "platform/linux/wayland/wayland_registry_probe.h"
@@ -21,8 +22,16 @@ int main(int argc, char** argv) {
     const SessionEnvironment session = SessionEnvironment::of_this_process();
     BackendChoice backend = choose_desktop_backend(
         session, session.wayland_display ? wayland_registry_globals() : std::nullopt);
+    const char* current_desktop = std::getenv("XDG_CURRENT_DESKTOP");
+    const std::optional<std::string> desktop_name =
+        current_desktop != nullptr ? std::optional<std::string>(current_desktop) : std::nullopt;
+    // GNOME offers the overlay and the pointer only through Zentrivo's Shell extension.
+    if (backend.backend == DesktopBackend::x11 && session.wayland_display &&
+        is_gnome_desktop(desktop_name)) {
+        backend = with_gnome_shell(std::move(backend), GnomeShellBridge().register_program());
+    }
     if (backend.backend == DesktopBackend::wayland) {
-        const char* desktop = std::getenv("XDG_CURRENT_DESKTOP");
+        const char* desktop = current_desktop;
         backend.notice = compositor_binding_advice(
             desktop != nullptr ? std::optional<std::string>(desktop) : std::nullopt);
     }

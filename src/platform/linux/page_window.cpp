@@ -62,9 +62,14 @@ PageWindow::~PageWindow() {
 
 void PageWindow::build_window(const WindowDefinition& definition) {
     const bool overlay = is_overlay_kind(definition);
-    // On Wayland the overlay is a layer-shell surface, which GTK makes from a toplevel.
-    const bool layer = overlay && gdk_is_wayland();
-    GtkWidget* window = gtk_window_new(overlay && !layer ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
+    // On Wayland the overlay is a layer-shell surface, which GTK makes from a toplevel. Where
+    // the compositor has no layer shell (GNOME), the desktop shows the overlay's picture itself
+    // and the window is never shown: a toplevel that only holds the page.
+    const bool wayland = overlay && gdk_is_wayland();
+    const bool layer = wayland && layer_shell_supported();
+    shown_by_desktop_ = wayland && !layer;
+    GtkWidget* window =
+        gtk_window_new(overlay && !wayland ? GTK_WINDOW_POPUP : GTK_WINDOW_TOPLEVEL);
     window_.reset(GTK_WIDGET(g_object_ref(window)));
     GtkWindow* gtk_window = GTK_WINDOW(window);
     if (layer) {
@@ -177,6 +182,10 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
 }
 
 void PageWindow::show() {
+    if (shown_by_desktop_) {
+        shown_ = true;
+        return;
+    }
     if (!parking_) {
         gtk_widget_show(window_.get());
         return;
@@ -187,6 +196,11 @@ void PageWindow::show() {
 }
 
 void PageWindow::hide() {
+    if (shown_by_desktop_) {
+        shown_ = false;
+        canvas_->hidden();
+        return;
+    }
     if (!parking_) {
         gtk_widget_hide(window_.get());
         return;
@@ -199,6 +213,9 @@ void PageWindow::hide() {
 }
 
 bool PageWindow::shown() const {
+    if (shown_by_desktop_) {
+        return shown_;
+    }
     return parking_ ? !parking_->parked() : gtk_widget_get_visible(window_.get()) != FALSE;
 }
 

@@ -58,6 +58,12 @@ public:
     void hide();
     // Whether the window is on the screen as far as the program is concerned.
     bool shown() const;
+    // The overlay's picture, which a desktop that shows it itself (see `shown_by_desktop`) takes
+    // from here; null for a window that does not paint natively.
+    GtkOverlayCanvas* canvas() { return canvas_.get(); }
+    // True for the overlay where the desktop shows its picture (GNOME's Shell extension): the
+    // window itself never appears, and show and hide only say what the program means.
+    bool shown_by_desktop() const { return shown_by_desktop_; }
     // The parked window's placing; null for a window that is unmapped when hidden.
     GtkParkedPopup* parked_popup() { return parking_.get(); }
 
@@ -110,6 +116,8 @@ private:
     bool destroyed_ = false;
     bool focus_pending_ = false;
     bool click_through_ = false;
+    bool shown_by_desktop_ = false;
+    bool shown_ = false;
     // The overlay's picture, painted by the window itself; null for a window whose definition
     // does not declare that it paints natively.
     std::unique_ptr<GtkOverlayCanvas> canvas_;

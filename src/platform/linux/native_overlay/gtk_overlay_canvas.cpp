@@ -25,6 +25,9 @@ void GtkOverlayCanvas::expect_event(std::string_view event, std::string_view pay
 }
 
 PictureArea GtkOverlayCanvas::current_area() const {
+    if (sink_area_) {
+        return *sink_area_;
+    }
     return {gtk_widget_get_allocated_width(window_), gtk_widget_get_allocated_height(window_),
             gtk_widget_get_scale_factor(window_)};
 }
@@ -66,6 +69,25 @@ void GtkOverlayCanvas::paint_surface(PictureArea area) {
     paint_overlay_picture(cr.get(), *picture, area, labels_);
     cairo_surface_flush(surface_.get());
     painted_ = picture;
+    if (on_painted_) {
+        on_painted_(surface_.get());
+    }
+}
+
+void GtkOverlayCanvas::paint_for_sink(PictureArea area, PaintedSink on_painted) {
+    on_painted_ = std::move(on_painted);
+    if (sink_area_ != area) {
+        sink_area_ = area;
+        // The sink holds a picture of another size: the next showing waits for a new one.
+        painted_.reset();
+        changed();
+    }
+}
+
+void GtkOverlayCanvas::paint_now() {
+    if (window_stale()) {
+        paint_surface(current_area());
+    }
 }
 
 CairoSurfacePtr GtkOverlayCanvas::new_surface(PictureArea area) const {

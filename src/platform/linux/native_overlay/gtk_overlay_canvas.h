@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <gtk/gtk.h>
 #include <optional>
 #include <string_view>
@@ -36,6 +37,13 @@ public:
     void set_moving(bool moving) { moving_ = moving; }
     // The window was hidden without an unmap (it stays mapped, parked off the screen).
     void hidden();
+    // For a window that is never shown because the desktop shows the picture itself (GNOME's
+    // Shell extension): the picture is painted for `area` and each new one handed to
+    // `on_painted`; the window's own size and mapping no longer matter.
+    using PaintedSink = std::function<void(cairo_surface_t* picture)>;
+    void paint_for_sink(PictureArea area, PaintedSink on_painted);
+    // Paints the current picture now if the sink does not have it yet.
+    void paint_now();
     // Before a parked window comes back: paints what it is to show now if the window's pixels
     // are not that yet (a queued redraw would come a frame late, after the old picture).
     void update_window_now();
@@ -64,6 +72,8 @@ private:
     SignalConnection draw_;
     SignalConnection unmap_;
     bool moving_ = false;
+    std::optional<PictureArea> sink_area_;
+    PaintedSink on_painted_;
 };
 
 } // namespace zentrivo::linux_desktop

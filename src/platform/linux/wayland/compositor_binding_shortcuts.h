@@ -19,6 +19,7 @@ public:
     Status unregister_all() override;
     Status register_shortcut(std::string_view text) override;
     void activation_applied(bool enabled) override;
+    bool has_combination() const { return registered_.has_value(); }
 
     // Told each time the activation is applied: off, or on with the registered combination
     // (none: the Left Shift tap).

@@ -15,7 +15,8 @@ inline constexpr std::string_view WLR_VIRTUAL_POINTER_INTERFACE = "zwlr_virtual_
 inline constexpr std::string_view KWIN_FAKE_INPUT_INTERFACE = "org_kde_kwin_fake_input";
 inline constexpr std::string_view XDG_OUTPUT_INTERFACE = "zxdg_output_manager_v1";
 
-enum class DesktopBackend { x11, wayland };
+// gnome_shell: GNOME's Wayland session through Zentrivo's Shell extension (gnome/).
+enum class DesktopBackend { x11, wayland, gnome_shell };
 
 // The backend the program runs on, and what the user must know about it: on X11 in a Wayland
 // session, a notice saying what works and what does not, shown at start and on the settings page.

@@ -10,6 +10,10 @@ bool gdk_is_wayland() {
     return display != nullptr && GDK_IS_WAYLAND_DISPLAY(display);
 }
 
+bool layer_shell_supported() {
+    return gtk_layer_is_supported() != FALSE;
+}
+
 void make_layer_overlay(GtkWindow* window) {
     gtk_layer_init_for_window(window);
     gtk_layer_set_namespace(window, "zentrivo-overlay");

@@ -10,6 +10,10 @@ namespace zentrivo::linux_desktop {
 // Whether GDK speaks Wayland to the compositor.
 bool gdk_is_wayland();
 
+// Whether the compositor offers the layer shell (GNOME's does not: its Shell extension shows
+// the overlay there).
+bool layer_shell_supported();
+
 // Makes a window that is not yet realised a layer-shell surface of the overlay layer: anchored to
 // every edge of its output, over panels (exclusive zone -1), keyboard taken only while shown.
 void make_layer_overlay(GtkWindow* window);
