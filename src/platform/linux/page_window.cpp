@@ -122,8 +122,8 @@ void PageWindow::build_window(const WindowDefinition& definition) {
         set_click_through(true);
     }
     if (definition.paints_natively) {
-        // The window paints the picture (GtkOverlayCanvas); its page draws nothing and needs
-        // only a token view, which keeps its script and its display frames running.
+        // The window paints the picture (GtkOverlayCanvas); its page draws nothing, so its logic
+        // runs without a web view (start_overlay_script), on the window's display frames.
         canvas_ = std::make_unique<GtkOverlayCanvas>(window);
     }
     g_signal_connect(window, "delete-event", G_CALLBACK(&PageWindow::on_delete), this);
