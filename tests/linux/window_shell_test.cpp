@@ -32,6 +32,26 @@ document.addEventListener("visibilitychange", () => report("visibility", documen
 report("ready", true);
 </script>)HTML";
 
+// The overlay's page runs without a web view, as a script in JavaScriptCore: this one reports the
+// same way, and what the program tells it of its visibility.
+constexpr const char* overlay_probe_script = R"JS(
+var ZentrivoOverlay = {
+  startOverlay() {
+    const host = window.__ZENTRIVO_HOST__;
+    const report = (name, value) => host.invoke("report", { name, value });
+    report("paints", typeof host.showPicture);
+    report("label", host.label);
+    host.invoke("echo", { x: 1, text: "é" }).then((v) => report("echo", v));
+    host.invoke("fail", {}).catch((e) => report("fail", e));
+    host.listen("ping", (e) => report("ping", e));
+    const early = [];
+    host.listen("early", (e) => { early.push(e.payload); if (early.length === 3) report("early", early); });
+    report("ready", true);
+    return { setVisible: (visible) => report("visibility", visible ? "visible" : "hidden") };
+  },
+};
+)JS";
+
 class WindowShellTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -46,7 +66,10 @@ protected:
         });
         reports_ = new nlohmann::json(nlohmann::json::object());
         ShellConfig config;
-        config.serve_page_asset = [](std::string_view) {
+        config.serve_page_asset = [](std::string_view path) {
+            if (path == OVERLAY_SCRIPT_PATH) {
+                return PageAsset{overlay_probe_script, "text/javascript; charset=utf-8"};
+            }
             return PageAsset{probe_page, "text/html"};
         };
         WindowDefinition probe;
@@ -112,6 +135,9 @@ TEST_F(WindowShellTest, PagesGetTheBridgeBeforeTheirFirstScript) {
     EXPECT_EQ(report("probe:open"), "null");
     ASSERT_TRUE(wait_for([] { return has_report("overlay:ready"); }, std::chrono::seconds(20)));
     EXPECT_EQ(report("overlay:label"), "overlay");
+    ASSERT_TRUE(wait_for([] { return has_report("overlay:echo") && has_report("overlay:fail"); }));
+    EXPECT_EQ(report("overlay:echo"), (nlohmann::json{{"x", 1}, {"text", "é"}}));
+    EXPECT_EQ(report("overlay:fail"), "it failed on purpose");
     // Only the window whose definition declares that it paints natively takes pictures.
     EXPECT_EQ(report("probe:paints"), "undefined");
     EXPECT_EQ(report("overlay:paints"), "function");

@@ -127,6 +127,7 @@ Status GtkWindowShell::start(const ShellConfig& config, CommandHandler on_comman
     // viewer's small caches are all they need.
     webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
     register_bundle_scheme(context_, config.serve_page_asset);
+    serve_page_asset_ = config.serve_page_asset;
     set_default_icon(config.default_window_icon_rgba);
     for (const WindowDefinition& definition : config.windows) {
         if (Status created = create_window(definition); !created) {
@@ -176,12 +177,24 @@ Status GtkWindowShell::do_create_window(const WindowDefinition& definition) {
     // Both pages come from the same bundle: one web process serves them all.
     WebKitWebView* related = nullptr;
     for (const auto& [label, existing] : windows_) {
-        if (existing.window->alive()) {
+        if (existing.window->alive() && existing.window->view() != nullptr) {
             related = existing.window->view();
             break;
         }
     }
-    auto window = std::make_unique<PageWindow>(definition, context_, related, page_notice_, *this);
+    // The overlay's page runs in JavaScriptCore: its script comes from the bundle (which answers
+    // a path it lacks with its index page, so the kind of the answer is checked).
+    std::string overlay_script;
+    if (definition.paints_natively) {
+        PageAsset script = serve_page_asset_ ? serve_page_asset_(OVERLAY_SCRIPT_PATH) : PageAsset{};
+        if (script.content.empty() || script.mime_type.find("javascript") == std::string::npos) {
+            return failure("the page bundle has no overlay script " +
+                           std::string(OVERLAY_SCRIPT_PATH));
+        }
+        overlay_script = std::move(script.content);
+    }
+    auto window = std::make_unique<PageWindow>(definition, context_, related, page_notice_, *this,
+                                               std::move(overlay_script));
     PageWindow* page = window.get();
     (void)windows_.add(definition.label, std::move(window));
     if (wayland_ != nullptr && is_layer_overlay(page->window())) {

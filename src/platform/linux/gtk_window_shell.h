@@ -119,6 +119,7 @@ private:
     CommandHandler on_command_;
     std::function<void(int)> on_exit_;
     WebKitWebContext* context_ = nullptr;
+    std::function<PageAsset(std::string_view path)> serve_page_asset_;
     std::string page_notice_;
     // A destroyed window stays here until its signal handlers have returned.
     WindowRegistry<std::unique_ptr<PageWindow>> windows_;

@@ -31,10 +31,13 @@ void reply_null(JSCValue* message, WebKitScriptMessageReply* reply) {
 } // namespace
 
 PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
-                       WebKitWebView* related, std::string_view notice, PageWindowEvents& events)
+                       WebKitWebView* related, std::string_view notice, PageWindowEvents& events,
+                       std::string overlay_script)
     : label_(definition.label), events_(events) {
     build_window(definition);
-    build_view(definition, context, related, notice);
+    if (!canvas_) {
+        build_view(definition, context, related, notice);
+    }
     // The X window exists from the start, hidden: the first show then only maps it, or for the
     // overlay's window on X, which is mapped now and parked, only moves it.
     gtk_widget_realize(window_.get());
@@ -48,9 +51,28 @@ PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* con
             gtk_container_check_resize(GTK_CONTAINER(window_.get()));
             canvas_->update_window_now();
         });
-        gtk_widget_set_child_visible(GTK_WIDGET(view_), FALSE);
+    }
+    if (canvas_) {
+        start_overlay_script(std::move(overlay_script));
+        return;
     }
     webkit_web_view_load_uri(view_, bundle_uri(definition.page).c_str());
+}
+
+// The overlay's page runs without a web view: nothing waits for a page to load, and no web
+// process runs for it.
+void PageWindow::start_overlay_script(std::string script) {
+    JscOverlayServices services;
+    services.commands = [this](std::string_view command, const nlohmann::json& args,
+                               std::string_view window) {
+        return events_.on_page_command(window, command, args);
+    };
+    services.show_picture = [this](std::string_view picture_json) { show_picture(picture_json); };
+    services.close_overlay = [this] {
+        (void)events_.on_page_command(label_, CANCEL_OVERLAY_COMMAND, nlohmann::json::object());
+    };
+    overlay_script_ = std::make_unique<JscOverlayPage>(window_.get(), std::move(script), label_,
+                                                       std::move(services));
 }
 
 PageWindow::~PageWindow() {
@@ -105,8 +127,8 @@ void PageWindow::build_window(const WindowDefinition& definition) {
         set_click_through(true);
     }
     if (definition.paints_natively) {
-        // The window paints the picture (GtkOverlayCanvas); its page draws nothing and needs
-        // only a token view, which keeps its script and its display frames running.
+        // The window paints the picture (GtkOverlayCanvas); its page draws nothing, so its logic
+        // runs without a web view (start_overlay_script), on the window's display frames.
         canvas_ = std::make_unique<GtkOverlayCanvas>(window);
     }
     g_signal_connect(window, "delete-event", G_CALLBACK(&PageWindow::on_delete), this);
@@ -188,11 +210,13 @@ void PageWindow::show() {
     }
     if (!parking_) {
         gtk_widget_show(window_.get());
-        return;
+    } else {
+        parking_->unpark();
     }
-    parking_->unpark();
-    // The page learns it is shown (and its frame loop may run) once its view is mapped.
-    gtk_widget_set_child_visible(GTK_WIDGET(view_), TRUE);
+    // The overlay's script learns it is shown: its frame loop may run.
+    if (overlay_script_) {
+        overlay_script_->set_visible(true);
+    }
 }
 
 void PageWindow::hide() {
@@ -203,13 +227,14 @@ void PageWindow::hide() {
     }
     if (!parking_) {
         gtk_widget_hide(window_.get());
-        return;
+    } else {
+        parking_->park();
+        canvas_->hidden();
     }
-    parking_->park();
-    // Unmapped, the view tells the page it is hidden, as an unmapped window would: a hidden
-    // overlay's page moves no pointer and runs no frames.
-    gtk_widget_set_child_visible(GTK_WIDGET(view_), FALSE);
-    canvas_->hidden();
+    // A hidden overlay's script moves no pointer and runs no frames.
+    if (overlay_script_) {
+        overlay_script_->set_visible(false);
+    }
 }
 
 bool PageWindow::shown() const {
@@ -220,7 +245,9 @@ bool PageWindow::shown() const {
 }
 
 void PageWindow::run_script(const std::string& script) {
-    if (!destroyed_) {
+    if (overlay_script_) {
+        overlay_script_->run_script(script);
+    } else if (!destroyed_) {
         // The value and any failure of an event's script are the page's business.
         webkit_web_view_evaluate_javascript(view_, script.c_str(),
                                             static_cast<gssize>(script.size()), nullptr, nullptr,
@@ -232,9 +259,17 @@ void PageWindow::expect_event(std::string_view event, std::string_view payload_j
     if (canvas_ && !destroyed_) {
         canvas_->expect_event(event, payload_json);
     }
+    if (overlay_script_) {
+        overlay_script_->expect_event(event, payload_json);
+    }
 }
 
 void PageWindow::deliver_event(std::string dispatch_script) {
+    // The overlay's script is ready from the start: there is no load to wait for.
+    if (overlay_script_) {
+        overlay_script_->deliver_event(dispatch_script);
+        return;
+    }
     if (pending_events_.is_open()) {
         run_script(dispatch_script);
         return;
@@ -316,6 +351,17 @@ void PageWindow::take_picture(JSCValue* message, WebKitScriptMessageReply* reply
     }
     canvas_->show_picture(*picture);
     reply_null(message, reply);
+}
+
+void PageWindow::show_picture(std::string_view picture_json) {
+    const Result<OverlayPicture> picture =
+        overlay_picture_from_json(nlohmann::json::parse(picture_json, nullptr, false));
+    if (!picture) {
+        // The script is the program's own: a picture it cannot draw is a fault worth reporting.
+        std::fprintf(stderr, "Zentrivo: %s\n", picture.error().c_str());
+        return;
+    }
+    canvas_->show_picture(*picture);
 }
 
 void PageWindow::answer(JSCValue* message, WebKitScriptMessageReply* reply) {

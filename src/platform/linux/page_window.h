@@ -14,6 +14,7 @@
 #include "platform/geometry.h"
 #include "platform/linux/glib_handles.h"
 #include "platform/linux/gtk_parked_popup.h"
+#include "platform/linux/jsc/jsc_overlay_page.h"
 #include "platform/linux/native_overlay/gtk_overlay_canvas.h"
 #include "platform/window_definition.h"
 
@@ -41,15 +42,20 @@ class PageWindow {
 public:
     // With a related view the page shares that view's web process instead of starting one.
     // `notice`: the sentence the page's bridge offers the settings page (empty for none).
+    // A window that paints natively (the overlay) has no web view: its page's logic is
+    // `overlay_script`, run in JavaScriptCore (JscOverlayPage).
     PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
-               WebKitWebView* related, std::string_view notice, PageWindowEvents& events);
+               WebKitWebView* related, std::string_view notice, PageWindowEvents& events,
+               std::string overlay_script = {});
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;
     ~PageWindow();
 
     const std::string& label() const { return label_; }
     GtkWindow* window() const { return GTK_WINDOW(window_.get()); }
+    // Null for the overlay, whose page runs without a web view.
     WebKitWebView* view() const { return view_; }
+    JscOverlayPage* overlay_script() { return overlay_script_.get(); }
     bool alive() const { return !destroyed_; }
 
     // Shows or hides the window. The overlay's window on X stays mapped and is parked off the
@@ -105,6 +111,8 @@ private:
                     WebKitWebView* related, std::string_view notice);
     void answer(JSCValue* message, WebKitScriptMessageReply* reply);
     void take_picture(JSCValue* message, WebKitScriptMessageReply* reply);
+    void start_overlay_script(std::string script);
+    void show_picture(std::string_view picture_json);
     bool from_bundle_page() const;
 
     std::string label_;
@@ -122,6 +130,7 @@ private:
     // does not declare that it paints natively.
     std::unique_ptr<GtkOverlayCanvas> canvas_;
     std::unique_ptr<GtkParkedPopup> parking_;
+    std::unique_ptr<JscOverlayPage> overlay_script_;
     PageEventGate pending_events_{[this](const std::string& script) { run_script(script); }};
 };
 
