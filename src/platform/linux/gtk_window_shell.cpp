@@ -44,14 +44,8 @@ void GtkWindowShell::use_wayland(WaylandDesktopConnection& connection, OverlayKe
     wayland_ = &connection;
     overlay_keys_ = std::move(overlay_keys);
     wayland_layout_ = &layout;
-}
-
-Result<std::vector<Monitor>> GtkWindowShell::wayland_monitors() {
-    const Result<std::vector<WaylandOutputInfo>> outputs = wayland_->outputs();
-    if (!outputs) {
-        return outputs.status();
-    }
-    return desktop_monitors(*outputs);
+    wayland_placement_ =
+        std::make_unique<WaylandOverlayPlacement>(connection, &GtkWindowShell::on_layer_key, this);
 }
 
 void GtkWindowShell::watch_layer_keys(PageWindow& page) {
@@ -180,6 +174,7 @@ Status GtkWindowShell::do_show(std::string_view label) {
     }
     GtkWindow* gtk_window = (*window)->window();
     if (is_layer_overlay(gtk_window)) {
+        wayland_placement_->showing(label, **window);
         set_layer_keyboard(gtk_window, true);
     }
     (*window)->show();
@@ -196,6 +191,7 @@ Status GtkWindowShell::do_hide(std::string_view label) {
     (*window)->hide();
     if (is_layer_overlay(gtk_window)) {
         set_layer_keyboard(gtk_window, false);
+        wayland_placement_->hidden(label, **window);
         release_layer_keys();
     }
     windows_.set_visible(label, false);
@@ -283,7 +279,7 @@ Result<Point> GtkWindowShell::do_outer_position(std::string_view label) {
     }
     GtkWindow* gtk_window = (*window)->window();
     if (is_layer_overlay(gtk_window)) {
-        const Result<Monitor> monitor = layer_monitor(label);
+        const Result<Monitor> monitor = wayland_placement_->covered(label);
         if (!monitor) {
             return monitor.status();
         }
@@ -308,7 +304,7 @@ Result<Size> GtkWindowShell::do_inner_size(std::string_view label) {
         return window.status();
     }
     if (is_layer_overlay((*window)->window())) {
-        const Result<Monitor> monitor = layer_monitor(label);
+        const Result<Monitor> monitor = wayland_placement_->covered(label);
         if (!monitor) {
             return monitor.status();
         }
@@ -327,7 +323,7 @@ Status GtkWindowShell::do_set_position(std::string_view label, Point position) {
     }
     GtkWindow* gtk_window = (*window)->window();
     if (is_layer_overlay(gtk_window)) {
-        return put_layer_on_monitor(label, **window, position);
+        return wayland_placement_->put(label, **window, position);
     }
     if (GtkParkedPopup* parked = (*window)->parked_popup()) {
         parked->place(position, scale());
@@ -367,39 +363,13 @@ Result<PointF> GtkWindowShell::do_cursor_position() {
         return query_pointer(gdk_xdisplay());
     }
     // No Wayland client may read the pointer: the compositor's focused output stands for the
-    // pointer's monitor. Where that cannot be learnt, the overlay's last monitor does (the first
-    // output before the overlay was ever placed), so that an opening stays where the last was.
-    const Result<std::vector<WaylandOutputInfo>> outputs = wayland_->outputs();
-    if (!outputs) {
-        return outputs.status();
-    }
-    if (outputs->empty()) {
-        return failure("asset not found: No monitor available");
-    }
-    const std::vector<Monitor> monitors = desktop_monitors(*outputs);
-    Monitor chosen = monitors.front();
-    if (const Result<std::string> focused = wayland_->focused_output(); focused) {
-        for (std::size_t index = 0; index < outputs->size(); ++index) {
-            if ((*outputs)[index].name == *focused) {
-                chosen = monitors[index];
-            }
-        }
-    } else {
-        for (const auto& [label, monitor] : layer_monitors_) {
-            for (const Monitor& candidate : monitors) {
-                if (candidate.position == monitor.position) {
-                    chosen = candidate;
-                }
-            }
-        }
-    }
-    return PointF{chosen.position.x + chosen.size.width / 2.0,
-                  chosen.position.y + chosen.size.height / 2.0};
+    // pointer's monitor.
+    return wayland_placement_->pointer_position();
 }
 
 Result<std::optional<Monitor>> GtkWindowShell::do_monitor_from_point(PointF point) {
     if (wayland_ != nullptr) {
-        const Result<std::vector<Monitor>> monitors = wayland_monitors();
+        const Result<std::vector<Monitor>> monitors = wayland_placement_->monitors();
         if (!monitors) {
             return monitors.status();
         }
@@ -411,7 +381,7 @@ Result<std::optional<Monitor>> GtkWindowShell::do_monitor_from_point(PointF poin
 Result<std::optional<Monitor>> GtkWindowShell::do_primary_monitor() {
     if (wayland_ != nullptr) {
         // Wayland has no primary output; the one at the origin of the layout stands for it.
-        const Result<std::vector<Monitor>> monitors = wayland_monitors();
+        const Result<std::vector<Monitor>> monitors = wayland_placement_->monitors();
         if (!monitors) {
             return monitors.status();
         }
@@ -427,40 +397,9 @@ Result<std::optional<Monitor>> GtkWindowShell::do_primary_monitor() {
 
 Result<std::vector<Monitor>> GtkWindowShell::do_available_monitors() {
     if (wayland_ != nullptr) {
-        return wayland_monitors();
+        return wayland_placement_->monitors();
     }
     return query_monitors(gdk_xdisplay()).monitors;
-}
-
-Result<Monitor> GtkWindowShell::layer_monitor(std::string_view label) {
-    if (const auto placed = layer_monitors_.find(label); placed != layer_monitors_.end()) {
-        return placed->second;
-    }
-    const Result<std::vector<Monitor>> monitors = wayland_monitors();
-    if (!monitors) {
-        return monitors.status();
-    }
-    if (monitors->empty()) {
-        return failure("asset not found: No monitor available");
-    }
-    return monitors->front();
-}
-
-Status GtkWindowShell::put_layer_on_monitor(std::string_view label, PageWindow& window,
-                                            Point position) {
-    const Result<std::vector<WaylandOutputInfo>> outputs = wayland_->outputs();
-    if (!outputs) {
-        return outputs.status();
-    }
-    const std::optional<OutputPoint> target = output_at(*outputs, position);
-    if (!target) {
-        return failure("no monitor holds the point " + std::to_string(position.x) + ", " +
-                       std::to_string(position.y));
-    }
-    const WaylandOutputInfo& output = (*outputs)[target->output];
-    window.move_to_output(output.logical_position);
-    layer_monitors_[std::string(label)] = desktop_monitors(*outputs)[target->output];
-    return success();
 }
 
 Status GtkWindowShell::do_emit(std::string_view event, std::string_view payload_json) {
