@@ -434,6 +434,16 @@ std::optional<CommandReply> GtkWindowShell::on_page_command(std::string_view lab
 }
 
 bool GtkWindowShell::on_close_request(std::string_view label) {
+    if (PageWindow* window = find(label);
+        window != nullptr && wayland_ != nullptr && is_layer_overlay(window->window())) {
+        // Nobody can close the overlay but the compositor, which closes a layer surface whose
+        // output went away (gtk-layer-shell then asks to close the window). The window stays for
+        // the next opening; the program hides it as Esc would, so that it stops taking keys and
+        // lets go of those it holds.
+        wayland_placement_->closed(label, *window);
+        post_to_main([this] { run_posted_request(HookRequest::hide_overlay); });
+        return false;
+    }
     const auto found = close_handlers_.find(label);
     if (found == close_handlers_.end() || !found->second) {
         return true;
@@ -444,6 +454,9 @@ bool GtkWindowShell::on_close_request(std::string_view label) {
 }
 
 void GtkWindowShell::on_window_destroyed(std::string_view label) {
+    if (wayland_placement_) {
+        wayland_placement_->forget(label);
+    }
     windows_.set_visible(label, false);
     close_handlers_.erase(std::string(label));
     // The window object is dropped later: this runs inside one of its own signal handlers.

@@ -294,7 +294,11 @@ void WaylandOverlayPlacement::showing(std::string_view label, PageWindow& window
     }
 }
 
-void WaylandOverlayPlacement::hidden(std::string_view, PageWindow& window) {
+void WaylandOverlayPlacement::hidden(std::string_view label, PageWindow& window) {
+    if (const auto lost = lost_output_.find(label); lost != lost_output_.end()) {
+        lost_output_.erase(lost);
+        window.move_to_output(nullptr);
+    }
     if (!move_ || move_->window != &window) {
         return;
     }
@@ -302,6 +306,18 @@ void WaylandOverlayPlacement::hidden(std::string_view, PageWindow& window) {
     GObjectPtr<GdkMonitor> target = std::move(move_->target);
     finish_move();
     window.move_to_output(target.get());
+}
+
+void WaylandOverlayPlacement::closed(std::string_view label, PageWindow& window) {
+    if (move_ && move_->window == &window) {
+        finish_move();
+    }
+    if (const auto put = outputs_.find(label); put != outputs_.end()) {
+        outputs_.erase(put);
+    }
+    // Its monitor is forgotten once it is hidden: set on a shown window, it would make a new
+    // surface at once.
+    lost_output_.insert(std::string(label));
 }
 
 void WaylandOverlayPlacement::forget(std::string_view label) {

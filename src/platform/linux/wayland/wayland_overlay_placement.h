@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -47,8 +48,11 @@ public:
     // Before a layer window is shown: an output it was put on that has gone since is forgotten,
     // and the window opens on the compositor's focused output.
     void showing(std::string_view label, PageWindow& window);
-    // After it was hidden, or its surface was closed by the compositor (its output went away).
+    // After it was hidden.
     void hidden(std::string_view label, PageWindow& window);
+    // The compositor closed its surface: its output went away. Where it was is forgotten, so
+    // that it opens next on the compositor's focused output.
+    void closed(std::string_view label, PageWindow& window);
     // Its window is gone.
     void forget(std::string_view label);
 
@@ -73,6 +77,8 @@ private:
     std::unique_ptr<GtkLayerKeyboardKeeper> keeper_;
     // Output name by window label.
     std::map<std::string, std::string, std::less<>> outputs_;
+    // Windows whose surface the compositor closed, until they are hidden.
+    std::set<std::string, std::less<>> lost_output_;
     // The layout changes GDK's own connection was last brought up to date with.
     std::uint64_t gdk_layout_changes_ = 0;
     std::unique_ptr<Move> move_;
