@@ -87,8 +87,10 @@ def open_on_added_outputs(desktop, openings):
             sway.configure_output(name, width, height, scale, x, 0)
             x += width // scale
             sway.focus_output(name)
-            # An application opened on it has the focus, as in the issue.
+            # An application opened on it has the focus; the tap comes 0.8 s later, as in the
+            # report (the program reads nothing of the outputs meanwhile).
             second.place(name)
+            time.sleep(0.8)
             try:
                 seen = select_on(desktop, second, f"opening {opening + 1} on {name}")
             except AssertionError as error:
