@@ -1,6 +1,7 @@
 """Moving about in the overlay under headless sway: Backspace steps back to the first level from
 the second and from the third, and the arrows move the open overlay between the scale 1 output
-and the scale 2 one, never past the last. Each case is judged by where its selection lands on
+and the scale 2 one, never past the last, with the keys typed right after an arrow at a person's
+pace reaching the overlay, not the application. Each case is judged by where its selection lands on
 the witness of the output it should end on."""
 
 import sys
@@ -25,21 +26,18 @@ CASES = [
      (5, 11, 21), True),
     ("Backspace at the third level at scale 2", SCALE_2,
      ("g", "a", "BackSpace", "g", "a", "z"), SCALE_2, (4, 10, 20), True),
-    # The arrows are typed with a pause after each: the overlay gives the keyboard up while it
-    # moves to another output (see PACED_ARROWS).
     ("Right, then Left back to the scale 1 output", SCALE_1,
      ("Right", "sleep:600", "Left", "sleep:600", "g", "a", "z"), SCALE_1, (4, 10, 20), True),
     ("Right twice stays on the scale 2 output", SCALE_1,
      ("Right", "sleep:600", "Right", "sleep:600", "h", "s", "x"), SCALE_2, (5, 11, 21), True),
-]
-
-# Off: while the overlay moves to another output its layer surface is mapped afresh, and for
-# that moment the keyboard goes back to the application, so a key typed 100 ms after an arrow
-# reaches the window beneath and is lost to the overlay (open defect of the Wayland backend:
-# keys lost after an arrow). Add these to CASES once the overlay keeps the keyboard.
-PACED_ARROWS = [
+    # At a person's pace, 100 ms apart: the keys typed while the overlay moves to the other
+    # output reach it all the same, and never the application beneath.
     ("Right, then Left at a person's pace", SCALE_1, ("Right", "Left", "g", "a", "z"), SCALE_1,
      (4, 10, 20), True),
+    ("Right, then g a z at a person's pace", SCALE_1, ("Right", "g", "a", "z"), SCALE_2,
+     (4, 10, 20), True),
+    ("Left, then h s x at a person's pace", SCALE_2, ("Left", "h", "s", "x"), SCALE_1,
+     (5, 11, 21), True),
 ]
 
 

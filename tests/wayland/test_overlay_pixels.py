@@ -1,7 +1,6 @@
 """What the overlay shows under headless sway, pixel by pixel: grim's screenshots of the real
 program's layer surface over the witness, at levels 1, 2 and 3 and after Backspace on the scale 1
-output, and at levels 1 and 2 on the scale 2 output (see SCALE_2_LEVEL_3), reached with an
-arrow, each compared with Chromium's rendering of the same page state over the same background
+output, and at levels 1, 2 and 3 on the scale 2 output, reached with an arrow, each compared with Chromium's rendering of the same page state over the same background
 (tests/e2e/overlay_pixels.mjs, as on X11). Wherever the page draws nothing the screen must show
 exactly the witness, so anything an earlier frame left behind fails the test."""
 
@@ -35,20 +34,16 @@ BUILD = build_dir_from_arguments(sys.argv)
 # (output, the arrows that bring the overlay there from the output it opens on (the focused one:
 # the witness's, or with arrows the empty scale 1 output), its physical size and scale, [(shot,
 # key typed before it, the page's keys for that state)]). At scale 2 the page is laid out at
-# half the physical size and drawn with two pixels to its one, as a browser would show it.
+# half the physical size and drawn with two pixels to its one, as a browser would show it. There
+# the third level's small grid is lower than its labels need, so its rows run past the precision
+# cell's bottom edge, as they do in the browser.
 OUTPUTS = [
     ("HEADLESS-1", (), (1920, 1080), 1,
      [("level-1", None, []), ("level-2", "g", ["G"]), ("level-3", "a", ["G", "A"]),
       ("back", "BackSpace", ["G", "A", "Backspace"])]),
     ("HEADLESS-2", ("Right",), (2560, 1440), 2,
-     [("level-1", None, []), ("level-2", "h", ["H"])]),
+     [("level-1", None, []), ("level-2", "h", ["H"]), ("level-3", "semicolon", ["H", ";"])]),
 ]
-
-# Off: at scale 2 the third level's small grid is not drawn as the page draws it: its row lines
-# and its bottom edge sit one or two physical pixels away from Chromium's (about 1,000 of its
-# 13,000 pixels differ, 650 are allowed), while the first two levels match (open defect of the
-# overlay painter at scale 2). Append it to the HEADLESS-2 steps once the painter matches.
-SCALE_2_LEVEL_3 = [("level-3", "semicolon", ["H", ";"])]
 
 
 def settled_shot(sway, output, path, attempts=8):

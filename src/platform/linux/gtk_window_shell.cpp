@@ -45,17 +45,15 @@ void GtkWindowShell::use_wayland(WaylandDesktopConnection& connection, OverlayKe
     wayland_ = &connection;
     overlay_keys_ = std::move(overlay_keys);
     wayland_layout_ = &layout;
+    wayland_placement_ =
+        std::make_unique<WaylandOverlayPlacement>(connection, &GtkWindowShell::on_layer_key, this);
 }
 
 Result<std::vector<Monitor>> GtkWindowShell::wayland_monitors() {
     if (gnome_ != nullptr) {
         return gnome_->monitors();
     }
-    const Result<std::vector<WaylandOutputInfo>> outputs = wayland_->outputs();
-    if (!outputs) {
-        return outputs.status();
-    }
-    return desktop_monitors(*outputs);
+    return wayland_placement_->monitors();
 }
 
 void GtkWindowShell::watch_layer_keys(PageWindow& page) {
@@ -228,6 +226,7 @@ Status GtkWindowShell::do_show(std::string_view label) {
     }
     GtkWindow* gtk_window = (*window)->window();
     if (is_layer_overlay(gtk_window)) {
+        wayland_placement_->showing(label, **window);
         set_layer_keyboard(gtk_window, true);
     }
     (*window)->show();
@@ -249,6 +248,7 @@ Status GtkWindowShell::do_hide(std::string_view label) {
     (*window)->hide();
     if (is_layer_overlay(gtk_window)) {
         set_layer_keyboard(gtk_window, false);
+        wayland_placement_->hidden(label, **window);
         release_layer_keys();
     }
     windows_.set_visible(label, false);
@@ -343,7 +343,7 @@ Result<Point> GtkWindowShell::do_outer_position(std::string_view label) {
     }
     GtkWindow* gtk_window = (*window)->window();
     if (is_layer_overlay(gtk_window)) {
-        const Result<Monitor> monitor = layer_monitor(label);
+        const Result<Monitor> monitor = wayland_placement_->covered(label);
         if (!monitor) {
             return monitor.status();
         }
@@ -375,7 +375,7 @@ Result<Size> GtkWindowShell::do_inner_size(std::string_view label) {
         return monitor->size;
     }
     if (is_layer_overlay((*window)->window())) {
-        const Result<Monitor> monitor = layer_monitor(label);
+        const Result<Monitor> monitor = wayland_placement_->covered(label);
         if (!monitor) {
             return monitor.status();
         }
@@ -397,7 +397,7 @@ Status GtkWindowShell::do_set_position(std::string_view label, Point position) {
     }
     GtkWindow* gtk_window = (*window)->window();
     if (is_layer_overlay(gtk_window)) {
-        return put_layer_on_monitor(label, **window, position);
+        return wayland_placement_->put(label, **window, position);
     }
     if (GtkParkedPopup* parked = (*window)->parked_popup()) {
         parked->place(position, scale());
@@ -441,34 +441,8 @@ Result<PointF> GtkWindowShell::do_cursor_position() {
         return query_pointer(gdk_xdisplay());
     }
     // No Wayland client may read the pointer: the compositor's focused output stands for the
-    // pointer's monitor. Where that cannot be learnt, the overlay's last monitor does (the first
-    // output before the overlay was ever placed), so that an opening stays where the last was.
-    const Result<std::vector<WaylandOutputInfo>> outputs = wayland_->outputs();
-    if (!outputs) {
-        return outputs.status();
-    }
-    if (outputs->empty()) {
-        return failure("asset not found: No monitor available");
-    }
-    const std::vector<Monitor> monitors = desktop_monitors(*outputs);
-    Monitor chosen = monitors.front();
-    if (const Result<std::string> focused = wayland_->focused_output(); focused) {
-        for (std::size_t index = 0; index < outputs->size(); ++index) {
-            if ((*outputs)[index].name == *focused) {
-                chosen = monitors[index];
-            }
-        }
-    } else {
-        for (const auto& [label, monitor] : layer_monitors_) {
-            for (const Monitor& candidate : monitors) {
-                if (candidate.position == monitor.position) {
-                    chosen = candidate;
-                }
-            }
-        }
-    }
-    return PointF{chosen.position.x + chosen.size.width / 2.0,
-                  chosen.position.y + chosen.size.height / 2.0};
+    // pointer's monitor.
+    return wayland_placement_->pointer_position();
 }
 
 Result<std::optional<Monitor>> GtkWindowShell::do_monitor_from_point(PointF point) {
@@ -504,37 +478,6 @@ Result<std::vector<Monitor>> GtkWindowShell::do_available_monitors() {
         return wayland_monitors();
     }
     return query_monitors(gdk_xdisplay()).monitors;
-}
-
-Result<Monitor> GtkWindowShell::layer_monitor(std::string_view label) {
-    if (const auto placed = layer_monitors_.find(label); placed != layer_monitors_.end()) {
-        return placed->second;
-    }
-    const Result<std::vector<Monitor>> monitors = wayland_monitors();
-    if (!monitors) {
-        return monitors.status();
-    }
-    if (monitors->empty()) {
-        return failure("asset not found: No monitor available");
-    }
-    return monitors->front();
-}
-
-Status GtkWindowShell::put_layer_on_monitor(std::string_view label, PageWindow& window,
-                                            Point position) {
-    const Result<std::vector<WaylandOutputInfo>> outputs = wayland_->outputs();
-    if (!outputs) {
-        return outputs.status();
-    }
-    const std::optional<OutputPoint> target = output_at(*outputs, position);
-    if (!target) {
-        return failure("no monitor holds the point " + std::to_string(position.x) + ", " +
-                       std::to_string(position.y));
-    }
-    const WaylandOutputInfo& output = (*outputs)[target->output];
-    window.move_to_output(output.logical_position);
-    layer_monitors_[std::string(label)] = desktop_monitors(*outputs)[target->output];
-    return success();
 }
 
 Status GtkWindowShell::do_emit(std::string_view event, std::string_view payload_json) {
@@ -576,6 +519,16 @@ std::optional<CommandReply> GtkWindowShell::on_page_command(std::string_view lab
 }
 
 bool GtkWindowShell::on_close_request(std::string_view label) {
+    if (PageWindow* window = find(label);
+        window != nullptr && wayland_ != nullptr && is_layer_overlay(window->window())) {
+        // Nobody can close the overlay but the compositor, which closes a layer surface whose
+        // output went away (gtk-layer-shell then asks to close the window). The window stays for
+        // the next opening; the program hides it as Esc would, so that it stops taking keys and
+        // lets go of those it holds.
+        wayland_placement_->closed(label, *window);
+        post_to_main([this] { run_posted_request(HookRequest::hide_overlay); });
+        return false;
+    }
     const auto found = close_handlers_.find(label);
     if (found == close_handlers_.end() || !found->second) {
         return true;
@@ -586,6 +539,9 @@ bool GtkWindowShell::on_close_request(std::string_view label) {
 }
 
 void GtkWindowShell::on_window_destroyed(std::string_view label) {
+    if (wayland_placement_) {
+        wayland_placement_->forget(label);
+    }
     windows_.set_visible(label, false);
     close_handlers_.erase(std::string(label));
     // The window object is dropped later: this runs inside one of its own signal handlers.

@@ -16,6 +16,7 @@
 #include "platform/linux/page_window.h"
 #include "platform/linux/wayland/gdk_keyboard_layout.h"
 #include "platform/linux/wayland/wayland_desktop_connection.h"
+#include "platform/linux/wayland/wayland_overlay_placement.h"
 #include "platform/window_shell.h"
 #include <set>
 
@@ -94,10 +95,6 @@ private:
     Result<PageWindow*> require(std::string_view label);
     int scale() const;
 
-    Result<std::vector<Monitor>> wayland_monitors();
-    // The monitor a layer-shell window covers: where it was put, else the first output.
-    Result<Monitor> layer_monitor(std::string_view label);
-    Status put_layer_on_monitor(std::string_view label, PageWindow& window, Point position);
     void watch_layer_keys(PageWindow& page);
     static gboolean on_layer_key(GtkWidget* widget, GdkEvent* event, gpointer self);
     // The keys still down when the overlay lets the keyboard go: their releases go elsewhere, so
@@ -105,6 +102,8 @@ private:
     void release_layer_keys();
 
     // The overlay where GNOME Shell shows its picture, or null.
+    // The outputs of the Wayland session, from the compositor or from GNOME Shell.
+    Result<std::vector<Monitor>> wayland_monitors();
     PageWindow* gnome_overlay(std::string_view label);
     Status place_gnome_overlay(PageWindow& window, Point position);
 
@@ -113,8 +112,8 @@ private:
     OverlayKeySink overlay_keys_;
     GdkKeyboardLayout* wayland_layout_ = nullptr;
     std::set<std::uint32_t> layer_keys_down_;
-    // The monitor each layer-shell window was put on, in the program's desktop pixels.
-    std::map<std::string, Monitor, std::less<>> layer_monitors_;
+    // Which output the layer-shell overlay covers, and its moves between outputs.
+    std::unique_ptr<WaylandOverlayPlacement> wayland_placement_;
     MainThreadWake wake_;
     CommandHandler on_command_;
     std::function<void(int)> on_exit_;

@@ -296,11 +296,11 @@ void PageWindow::request_focus() {
     }
 }
 
-void PageWindow::move_to_output(std::optional<Point> logical_position) {
+void PageWindow::move_to_output(GdkMonitor* monitor, bool anew) {
     if (canvas_) {
         canvas_->set_moving(true);
     }
-    set_layer_output(window(), logical_position);
+    set_layer_output(window(), monitor, anew);
     if (canvas_) {
         canvas_->set_moving(false);
     }

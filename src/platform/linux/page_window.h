@@ -84,10 +84,11 @@ public:
     // Focus is given once the window is mapped, because X refuses it for an unmapped window.
     void request_focus();
     void set_click_through(bool click_through);
-    // Puts a layer-shell window on the output at `logical_position`. The surface is unmapped and
-    // mapped again there, a new surface to the compositor that GTK does not give the input
-    // shape, so the shape is set again; the picture is not reset as on a hiding.
-    void move_to_output(std::optional<Point> logical_position);
+    // Puts a layer-shell window on that monitor (null: the compositor's focused output). A shown
+    // surface is unmapped and mapped again there, a new surface to the compositor that GTK does
+    // not give the input shape, so the shape is set again; the picture is not reset as on a
+    // hiding. With `anew` a shown surface is made anew even on the output it is on.
+    void move_to_output(GdkMonitor* monitor, bool anew = false);
 
 private:
     static gboolean on_script_message(WebKitUserContentManager* manager, JSCValue* value,

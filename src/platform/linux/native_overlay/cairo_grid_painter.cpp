@@ -1,5 +1,6 @@
 #include "platform/linux/native_overlay/cairo_grid_painter.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/overlay_look.h"
@@ -182,13 +183,41 @@ private:
         paint_mini_grid(inner);
     }
 
-    Box mini_cell(const Box& inner, int column, int row) const {
-        const double width = inner.right - inner.left;
-        const double height = inner.bottom - inner.top;
-        return {inner.left + track_edge(column, MINI_COLUMNS, width),
-                inner.top + track_edge(row, MINI_ROWS, height),
-                inner.left + track_edge(column + 1, MINI_COLUMNS, width),
-                inner.top + track_edge(row + 1, MINI_ROWS, height)};
+    // The mini grid as the page lays it out. Its ten columns share the precision cell's inner
+    // width; its three rows share the inner height but are never lower than a label's line and
+    // the row's bottom line, since the page's `1fr` rows grow to their content: on a small
+    // output (scale 2) they run past the cell's bottom edge, as in the browser. A browser lays
+    // the tracks out in device pixels and snaps each edge to one, so the lines are placed
+    // there; the labels are centred in the unsnapped tracks.
+    struct MiniTracks {
+        double start;
+        double track;
+    };
+    MiniTracks mini_columns(const Box& inner) const {
+        const double scale = area_.scale;
+        return {inner.left * scale, (inner.right - inner.left) * scale / MINI_COLUMNS};
+    }
+    MiniTracks mini_rows(const Box& inner) const {
+        const double scale = area_.scale;
+        const double shared = (inner.bottom - inner.top) * scale / MINI_ROWS;
+        const double least = (MINI_LABEL_SIZE.at(area_.width) + LINE_WIDTH) * scale;
+        return {inner.top * scale, std::max(shared, least)};
+    }
+    double snapped_edge(MiniTracks tracks, int index) const {
+        return std::round(tracks.start + index * tracks.track) / area_.scale;
+    }
+    double exact_edge(MiniTracks tracks, int index) const {
+        return (tracks.start + index * tracks.track) / area_.scale;
+    }
+    Box mini_cell(const Box& inner, int column, int row, bool snapped) const {
+        const MiniTracks columns = mini_columns(inner);
+        const MiniTracks rows = mini_rows(inner);
+        if (snapped) {
+            return {snapped_edge(columns, column), snapped_edge(rows, row),
+                    snapped_edge(columns, column + 1), snapped_edge(rows, row + 1)};
+        }
+        return {exact_edge(columns, column), exact_edge(rows, row), exact_edge(columns, column + 1),
+                exact_edge(rows, row + 1)};
     }
 
     void paint_mini_grid(const Box& inner) {
@@ -196,7 +225,7 @@ private:
         for (const bool right : {true, false}) {
             for (int row = 0; row < MINI_ROWS; ++row) {
                 for (int column = 0; column < MINI_COLUMNS; ++column) {
-                    const Box box = mini_cell(inner, column, row);
+                    const Box box = mini_cell(inner, column, row, true);
                     if (right) {
                         fill_rectangle(cr_, box.right - LINE_WIDTH, box.top, LINE_WIDTH,
                                        box.bottom - box.top - LINE_WIDTH);
@@ -213,7 +242,7 @@ private:
         const LineMetrics metrics = labels_.line_metrics(size);
         for (int row = 0; row < MINI_ROWS; ++row) {
             for (int column = 0; column < MINI_COLUMNS; ++column) {
-                Box box = mini_cell(inner, column, row);
+                Box box = mini_cell(inner, column, row, false);
                 box.right -= LINE_WIDTH;
                 box.bottom -= LINE_WIDTH;
                 const LabelImage& label = labels_.image(

@@ -35,19 +35,31 @@ void set_layer_keyboard(GtkWindow* window, bool exclusive) {
                                                   : GTK_LAYER_SHELL_KEYBOARD_MODE_NONE);
 }
 
-void set_layer_output(GtkWindow* window, std::optional<Point> logical_position) {
+GdkMonitor* gdk_monitor_at(Point logical_position, Size logical_size) {
     GdkDisplay* display = gdk_display_get_default();
-    GdkMonitor* chosen = nullptr;
-    for (int index = 0; logical_position && index < gdk_display_get_n_monitors(display); ++index) {
+    const bool any_size = logical_size.width == 0 && logical_size.height == 0;
+    for (int index = 0; index < gdk_display_get_n_monitors(display); ++index) {
         GdkMonitor* monitor = gdk_display_get_monitor(display, index);
         GdkRectangle area{};
         gdk_monitor_get_geometry(monitor, &area);
-        if (area.x == logical_position->x && area.y == logical_position->y) {
-            chosen = monitor;
-            break;
+        if (area.x == logical_position.x && area.y == logical_position.y &&
+            (any_size || (static_cast<std::uint32_t>(area.width) == logical_size.width &&
+                          static_cast<std::uint32_t>(area.height) == logical_size.height))) {
+            return monitor;
         }
     }
-    gtk_layer_set_monitor(window, chosen);
+    return nullptr;
+}
+
+void set_layer_output(GtkWindow* window, GdkMonitor* monitor, bool anew) {
+    GtkWidget* widget = GTK_WIDGET(window);
+    if (anew && gtk_layer_get_monitor(window) == monitor && gtk_widget_get_visible(widget)) {
+        // What gtk-layer-shell does for a shown window put on another output.
+        gtk_widget_hide(widget);
+        gtk_widget_show(widget);
+        return;
+    }
+    gtk_layer_set_monitor(window, monitor);
 }
 
 } // namespace zentrivo::linux_desktop

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <gtk/gtk.h>
-#include <optional>
 
 #include "platform/geometry.h"
 
@@ -23,8 +22,11 @@ bool is_layer_overlay(GtkWindow* window);
 // application beneath; hidden it takes nothing.
 void set_layer_keyboard(GtkWindow* window, bool exclusive);
 
-// Puts the overlay on the GDK monitor whose logical rectangle starts at `logical_position`;
-// nothing (the compositor's focused output) when none does.
-void set_layer_output(GtkWindow* window, std::optional<Point> logical_position);
+// GDK's monitor with that logical rectangle (a size of 0 x 0 matches any), or null.
+GdkMonitor* gdk_monitor_at(Point logical_position, Size logical_size);
+
+// Puts the overlay on that monitor; null leaves the output to the compositor (its focused one).
+// A shown window's surface is made anew there; with `anew` also when it is there already.
+void set_layer_output(GtkWindow* window, GdkMonitor* monitor, bool anew = false);
 
 } // namespace zentrivo::linux_desktop

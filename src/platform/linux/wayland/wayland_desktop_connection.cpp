@@ -6,6 +6,7 @@
 #include <ctime>
 #include <wayland-client.h>
 
+#include "platform/linux/wayland/wayland_output_description.h"
 #include "platform/linux/wayland/wayland_output_probe.h"
 #include "wlr-layer-shell-unstable-v1-client-protocol.h"
 #include "wlr-virtual-pointer-unstable-v1-client-protocol.h"
@@ -18,7 +19,12 @@ struct WaylandDesktopConnection::Output {
     wl_output* output = nullptr;
     zxdg_output_v1* xdg_output = nullptr;
     zwlr_virtual_pointer_v1* pointer = nullptr;
-    WaylandOutputInfo info;
+    WaylandOutputDescription description;
+    // Version 2 of wl_output has the `done` that closes each change.
+    bool output_has_done = false;
+    // The connection's count of layout changes, which a new description adds to.
+    std::uint64_t* layout_changes = nullptr;
+    const WaylandOutputInfo& info() const { return description.info(); }
 };
 
 namespace {
@@ -41,15 +47,22 @@ void on_geometry(void*, wl_output*, std::int32_t, std::int32_t, std::int32_t, st
 void on_mode(void* data, wl_output*, std::uint32_t flags, std::int32_t width, std::int32_t height,
              std::int32_t) {
     if ((flags & WL_OUTPUT_MODE_CURRENT) != 0) {
-        static_cast<Output*>(data)->info.mode = {static_cast<std::uint32_t>(width),
-                                                 static_cast<std::uint32_t>(height)};
+        static_cast<Output*>(data)->description.pending().mode = {
+            static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
     }
 }
 
-void on_output_done(void*, wl_output*) {}
+// wl_output's `done` closes a change of the output and of its xdg-output alike (xdg-output's
+// own `done` is deprecated since version 3).
+void on_output_done(void* data, wl_output*) {
+    auto* output = static_cast<Output*>(data);
+    if (output->description.close()) {
+        ++*output->layout_changes;
+    }
+}
 
 void on_scale(void* data, wl_output*, std::int32_t factor) {
-    static_cast<Output*>(data)->info.scale = factor;
+    static_cast<Output*>(data)->description.pending().scale = factor;
 }
 
 void on_output_name(void*, wl_output*, const char*) {}
@@ -59,18 +72,25 @@ constexpr wl_output_listener OUTPUT_LISTENER{on_geometry, on_mode,        on_out
                                              on_scale,    on_output_name, on_output_description};
 
 void on_logical_position(void* data, zxdg_output_v1*, std::int32_t x, std::int32_t y) {
-    static_cast<Output*>(data)->info.logical_position = {x, y};
+    static_cast<Output*>(data)->description.pending().logical_position = {x, y};
 }
 
 void on_logical_size(void* data, zxdg_output_v1*, std::int32_t width, std::int32_t height) {
-    static_cast<Output*>(data)->info.logical_size = {static_cast<std::uint32_t>(width),
-                                                     static_cast<std::uint32_t>(height)};
+    static_cast<Output*>(data)->description.pending().logical_size = {
+        static_cast<std::uint32_t>(width), static_cast<std::uint32_t>(height)};
 }
 
-void on_xdg_done(void*, zxdg_output_v1*) {}
+// Version 2 sends it before wl_output's `done`, which closes the change; only a wl_output of
+// version 1 has no `done` of its own.
+void on_xdg_done(void* data, zxdg_output_v1*) {
+    auto* output = static_cast<Output*>(data);
+    if (!output->output_has_done && output->description.close()) {
+        ++*output->layout_changes;
+    }
+}
 
 void on_xdg_name(void* data, zxdg_output_v1*, const char* name) {
-    static_cast<Output*>(data)->info.name = name;
+    static_cast<Output*>(data)->description.pending().name = name;
 }
 
 void on_xdg_description(void*, zxdg_output_v1*, const char*) {}
@@ -116,6 +136,8 @@ void WaylandDesktopConnection::on_global(void* self, wl_registry* registry, std:
     if (kind == wl_output_interface.name) {
         auto output = std::make_unique<Output>();
         output->global_name = name;
+        output->output_has_done = version >= 2;
+        output->layout_changes = &connection->layout_changes_;
         output->output = static_cast<wl_output*>(
             wl_registry_bind(registry, name, &wl_output_interface, std::min(version, 2U)));
         wl_output_add_listener(output->output, &OUTPUT_LISTENER, output.get());
@@ -148,13 +170,14 @@ void WaylandDesktopConnection::on_global(void* self, wl_registry* registry, std:
 
 void WaylandDesktopConnection::on_global_remove(void* self, wl_registry*, std::uint32_t name) {
     auto* connection = static_cast<WaylandDesktopConnection*>(self);
-    std::erase_if(connection->outputs_, [name](std::unique_ptr<Output>& output) {
+    std::erase_if(connection->outputs_, [connection, name](std::unique_ptr<Output>& output) {
         if (output->global_name != name) {
             return false;
         }
         destroy_if(output->pointer, zwlr_virtual_pointer_v1_destroy);
         destroy_if(output->xdg_output, zxdg_output_v1_destroy);
         destroy_if(output->output, wl_output_destroy);
+        ++connection->layout_changes_;
         return true;
     });
 }
@@ -194,10 +217,39 @@ Status WaylandDesktopConnection::round_trip() {
     return success();
 }
 
+Status WaylandDesktopConnection::round_trip_until_described() {
+    // A trip binds the outputs announced before it, and the next brings their descriptions; a
+    // third allows for a compositor that describes an output in more than one go.
+    constexpr int MOST_TRIPS = 3;
+    for (int trip = 0; trip < MOST_TRIPS; ++trip) {
+        if (Status done = round_trip(); !done) {
+            return done;
+        }
+        if (std::ranges::all_of(outputs_, [](const std::unique_ptr<Output>& output) {
+                return output->description.described();
+            })) {
+            return success();
+        }
+    }
+    // An output that never describes itself is left out (output_infos) rather than placed
+    // at the origin.
+    return success();
+}
+
+std::vector<Output*> WaylandDesktopConnection::described_outputs() const {
+    std::vector<Output*> described;
+    for (const std::unique_ptr<Output>& output : outputs_) {
+        if (output->description.described()) {
+            described.push_back(output.get());
+        }
+    }
+    return described;
+}
+
 std::vector<WaylandOutputInfo> WaylandDesktopConnection::output_infos() const {
     std::vector<WaylandOutputInfo> infos;
-    for (const std::unique_ptr<Output>& output : outputs_) {
-        infos.push_back(output->info);
+    for (const Output* output : described_outputs()) {
+        infos.push_back(output->info());
     }
     return infos;
 }
@@ -207,13 +259,18 @@ Result<std::vector<WaylandOutputInfo>> WaylandDesktopConnection::outputs() {
     if (Status connected = connect(); !connected) {
         return connected;
     }
-    if (Status done = round_trip(); !done) {
+    if (Status done = round_trip_until_described(); !done) {
         return done;
     }
     return output_infos();
 }
 
-Result<std::string> WaylandDesktopConnection::focused_output() {
+std::uint64_t WaylandDesktopConnection::layout_changes() {
+    std::lock_guard lock(mutex_);
+    return layout_changes_;
+}
+
+Result<FocusedOutput> WaylandDesktopConnection::focused_output() {
     std::lock_guard lock(mutex_);
     if (Status connected = connect(); !connected) {
         return connected;
@@ -222,6 +279,11 @@ Result<std::string> WaylandDesktopConnection::focused_output() {
         return failure(std::string(FOCUSED_OUTPUT_UNKNOWN) + "the compositor offers no " +
                        std::string(zwlr_layer_shell_v1_interface.name));
     }
+    // Every output the compositor could name is bound and described before the probe, so the
+    // output it enters is one the answer can place.
+    if (Status done = round_trip_until_described(); !done) {
+        return done;
+    }
     const Result<wl_output*> entered =
         probe_focused_output(display_, {compositor_, shm_, layer_shell_});
     // The probe's surface is destroyed by now, but only once the compositor hears of it.
@@ -229,12 +291,22 @@ Result<std::string> WaylandDesktopConnection::focused_output() {
     if (!entered) {
         return entered.status();
     }
-    for (const std::unique_ptr<Output>& output : outputs_) {
+    // The probe's trips may have brought changes too (an output removed, one re-scaled): the
+    // answer is the layout as it stands after them.
+    FocusedOutput answer;
+    bool found = false;
+    for (const Output* output : described_outputs()) {
         if (output->output == *entered) {
-            return output->info.name;
+            answer.focused = answer.outputs.size();
+            found = true;
         }
+        answer.outputs.push_back(output->info());
     }
-    return failure(std::string(FOCUSED_OUTPUT_UNKNOWN) + "the compositor named an unknown output");
+    if (!found) {
+        return failure(std::string(FOCUSED_OUTPUT_UNKNOWN) +
+                       "the compositor named an unknown output");
+    }
+    return answer;
 }
 
 Result<zwlr_virtual_pointer_v1*> WaylandDesktopConnection::seat_pointer() {
@@ -270,7 +342,7 @@ Status WaylandDesktopConnection::move_on_kwin(Point pixel) {
                        " is version " + std::to_string(fake_input_.version()) +
                        ", and 3 is needed to place the pointer");
     }
-    if (Status done = round_trip(); !done) {
+    if (Status done = round_trip_until_described(); !done) {
         return done;
     }
     const std::optional<Point> target = logical_pixel(output_infos(), pixel);
@@ -294,7 +366,7 @@ Status WaylandDesktopConnection::move_to(Point pixel) {
     if (!any) {
         return any.status();
     }
-    if (Status done = round_trip(); !done) {
+    if (Status done = round_trip_until_described(); !done) {
         return done;
     }
     const std::optional<OutputPoint> target = output_at(output_infos(), pixel);
@@ -302,14 +374,14 @@ Status WaylandDesktopConnection::move_to(Point pixel) {
         return refused("no output holds the point " + std::to_string(pixel.x) + ", " +
                        std::to_string(pixel.y));
     }
-    Output& output = *outputs_[target->output];
+    Output& output = *described_outputs()[target->output];
     const Result<zwlr_virtual_pointer_v1*> pointer = pointer_of(output);
     if (!pointer) {
         return pointer.status();
     }
     // The extents are the output's physical pixels, so the point is reached to the pixel even at
     // scale 2, where a logical pixel is two.
-    const Size extent = desktop_monitors({output.info}).front().size;
+    const Size extent = desktop_monitors({output.info()}).front().size;
     zwlr_virtual_pointer_v1_motion_absolute(
         *pointer, now_ms(), static_cast<std::uint32_t>(target->pixel.x),
         static_cast<std::uint32_t>(target->pixel.y), extent.width, extent.height);

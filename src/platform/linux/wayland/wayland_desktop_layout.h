@@ -18,6 +18,7 @@ struct WaylandOutputInfo {
     // Its current mode: the output's physical pixels.
     Size mode;
     std::int32_t scale = 1;
+    friend bool operator==(const WaylandOutputInfo&, const WaylandOutputInfo&) = default;
 };
 
 // Wayland has no desktop in physical pixels; the program's monitors need one. Each output's
