@@ -1,5 +1,7 @@
 #include "platform/win32_model/hook_renewal.h"
 
+#include "platform/win32_model/win32_hook_texts.h"
+
 namespace zentrivo {
 namespace {
 
@@ -19,6 +21,13 @@ const char* cause_of(HookRenewalReason reason) {
 
 std::string hook_renewal_line(HookRenewalReason reason, Milliseconds silent_for, unsigned count) {
     return "Zentrivo: keyboard hook installed again (" + std::string(cause_of(reason)) +
+           "); it last answered " + std::to_string(silent_for.count()) +
+           " ms before; re-installations: " + std::to_string(count) + "\n";
+}
+
+std::string hook_renewal_failed_line(HookRenewalReason reason, Milliseconds silent_for,
+                                     unsigned count) {
+    return "Zentrivo: " + std::string(WIN32_HOOK_INSTALL_FAILED) + " again (" + cause_of(reason) +
            "); it last answered " + std::to_string(silent_for.count()) +
            " ms before; re-installations: " + std::to_string(count) + "\n";
 }

@@ -20,5 +20,9 @@ enum class HookRenewalReason {
 // (was called or installed), and how many re-installations this process has made, this one
 // included. Nothing is shown on screen for a re-installation that works.
 std::string hook_renewal_line(HookRenewalReason reason, Milliseconds silent_for, unsigned count);
+// The line an attempt that Windows refused writes instead, with the count of the re-installations
+// made before it.
+std::string hook_renewal_failed_line(HookRenewalReason reason, Milliseconds silent_for,
+                                     unsigned count);
 
 } // namespace zentrivo

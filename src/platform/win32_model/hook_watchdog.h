@@ -49,6 +49,8 @@ public:
     // Whether the hook must be installed again at `now`: if so, how long ago it last answered
     // (was called, or was installed).
     std::optional<Milliseconds> check(Milliseconds now) noexcept;
+    // How long ago the hook last answered (was called, or was installed).
+    Milliseconds silent_for(Milliseconds now) const noexcept { return now - last_answer_; }
 
 private:
     // Hook calls kept as credit for their raw reports; more cannot be told apart in a window.

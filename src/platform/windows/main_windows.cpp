@@ -2,6 +2,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 #include "app/run_application.h"
 #include "platform/platform.h"
 #include "platform/windows/wic_image_decoder.h"
@@ -34,7 +36,11 @@ int run_windows_program() {
     Win32ApplicationHost host(main_window, shell, shortcuts);
     Win32Clock clock;
     Win32MouseInputSink mouse;
-    Win32KeyboardHookBackend keyboard;
+    // A hook that Windows removed and that cannot be installed again is as grave as one that
+    // could not be installed at start; with no setup left to stop, the tray says so.
+    Win32KeyboardHookBackend keyboard({}, [&shell, &tray](const std::string& text) {
+        shell.post_to_main([&tray, text] { tray.show_failure(text); });
+    });
     Win32RunKey run_key;
     zentrivo::RunKeyLauncher sign_in(run_key);
     Win32FileSystem files;
