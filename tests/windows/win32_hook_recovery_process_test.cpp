@@ -1,5 +1,5 @@
 // The whole program, as a test build with a hook-removal seam, finds its keyboard hook removed
-// behind its back and installs it again; a Left Shift tap then opens the overlay, and nothing the
+// behind its back and installs it again; a Left Shift tap then opens the overlay, and no key the
 // dead hook had seen go down stays held.
 
 #include <chrono>
@@ -105,19 +105,17 @@ TEST(HookRecoveryProcess, TheProgramInstallsARemovedHookAgainAndATapThenOpensThe
     send_key(VK_ESCAPE, false);
     ASSERT_TRUE(wait_until([&] { return !shows_overlay(process_id); }, std::chrono::seconds(10)));
 
-    // Ctrl and Alt go down while the hook listens; then the hook is removed behind the program's
-    // back. With no key typed, a dead hook cannot be told from a quiet keyboard.
-    send_key(VK_LCONTROL, true);
-    send_key(VK_LMENU, true);
+    // Esc goes down while the hook listens; then the hook is removed behind the program's back.
+    // With no key typed, a dead hook cannot be told from a quiet keyboard.
+    send_key(VK_ESCAPE, true);
     Sleep(100);
     ASSERT_NE(SendMessageW(seam, testing::SEAM_REMOVE_HOOK, 0, 0), 0);
     Sleep(700);
     EXPECT_EQ(renewals(), 0u);
 
-    // The next keys, Alt's and Ctrl's releases, reach the applications but not the dead hook.
+    // The next key, Esc's release, reaches the application but not the dead hook.
     const auto typed = std::chrono::steady_clock::now();
-    send_key(VK_LMENU, false);
-    send_key(VK_LCONTROL, false);
+    send_key(VK_ESCAPE, false);
     ASSERT_TRUE(wait_until([&] { return renewals() == 1; }, std::chrono::seconds(10)));
     const auto found_after = std::chrono::duration_cast<std::chrono::milliseconds>(
         std::chrono::steady_clock::now() - typed);
@@ -125,12 +123,13 @@ TEST(HookRecoveryProcess, TheProgramInstallsARemovedHookAgainAndATapThenOpensThe
                 static_cast<long long>(found_after.count()));
     EXPECT_LT(found_after, std::chrono::milliseconds(1000));
 
-    // Ctrl and Alt were released in the new hook's view, so Pause alone is no emergency toggle
-    // that would switch the tap off; and the tap opens the overlay again.
-    send_key(VK_PAUSE, true);
-    send_key(VK_PAUSE, false);
+    // The tap opens the overlay; and Esc, released in the new hook's view, is a fresh press that
+    // closes it (held, it would count as an auto-repeat and leave the overlay open).
     tap_left_shift();
-    EXPECT_TRUE(wait_until([&] { return shows_overlay(process_id); }, std::chrono::seconds(10)));
+    ASSERT_TRUE(wait_until([&] { return shows_overlay(process_id); }, std::chrono::seconds(10)));
+    send_key(VK_ESCAPE, true);
+    send_key(VK_ESCAPE, false);
+    EXPECT_TRUE(wait_until([&] { return !shows_overlay(process_id); }, std::chrono::seconds(10)));
     EXPECT_EQ(renewals(), 1u);
 
     TerminateProcess(program.get(), 0);
