@@ -1,5 +1,7 @@
 #include "platform/windows/win32_raw_input.h"
 
+#include <algorithm>
+
 namespace zentrivo::windows {
 namespace {
 
@@ -133,6 +135,12 @@ void RawInputWindow::deliver_queued() noexcept {
         for (UINT i = 0; i < count; ++i) {
             deliver(*input);
             input = next_report(input);
+        }
+        // Room left for another report means the queue is empty: each read is a call into the
+        // system inside the hook procedure, so none is made just to learn that.
+        const auto used = static_cast<std::size_t>(reinterpret_cast<std::byte*>(input) - buffer);
+        if (sizeof buffer - std::min(used, sizeof buffer) >= sizeof(RAWINPUT)) {
+            return;
         }
     }
 }
