@@ -428,23 +428,29 @@ TEST(KeyboardHook, ALiveHookIsNeitherInstalledAgainNorTwice) {
     EXPECT_EQ(events[25], (Event{KeyMessage::release, 'Z'}));
 }
 
-// The hook procedure's own time per key event, while the thread that the program's hook posts to
-// is kept busy and the handler posts to it for every key as the program's does. Prints the median
-// and the 99th percentile; the goal (well under a millisecond) is judged from the figures, since a
-// loaded machine must not fail a test.
-TEST(KeyboardHook, MeasuresTheHookProcedureWhileTheMainThreadIsBusy) {
+// The hook procedure's own time per key event, typed at a person's pace (100 ms apart), first
+// with the thread that the program's hook posts to idle, then with it kept busy; the handler posts
+// to it for every key, as the program's does when the overlay is shown. Prints the median, p95 and
+// p99 of each; the goal (p99 well under a millisecond) is judged from the figures, since a loaded
+// machine must not fail a test.
+TEST(KeyboardHook, MeasuresTheHookProcedureWithTheMainThreadIdleAndBusy) {
     RecordingWindow window({100, 100, 400, 300});
     window.focus();
     std::atomic<DWORD> main_thread{0};
+    std::atomic<bool> busy{false};
     std::atomic<bool> stop{false};
-    std::thread busy_main([&] {
+    std::thread main([&] {
         MSG message;
         PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
         main_thread = GetCurrentThreadId();
         while (!stop) {
-            // 40 ms of work between looks at the queue, as a main thread laying out a page does.
-            const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
-            while (std::chrono::steady_clock::now() < until) {
+            if (busy) {
+                // 40 ms of work between looks at the queue, as a main thread laying out a page.
+                const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(40);
+                while (std::chrono::steady_clock::now() < until) {
+                }
+            } else {
+                MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
             }
             while (PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE)) {
             }
@@ -469,29 +475,34 @@ TEST(KeyboardHook, MeasuresTheHookProcedureWhileTheMainThreadIsBusy) {
     HookThread hook(handler);
     ASSERT_TRUE(hook.installed());
 
-    constexpr int KEYS = 400;
-    for (int key = 0; key < KEYS; ++key) {
-        send_key('A' + key % 26, true);
-        send_key('A' + key % 26, false);
-        if (key % 20 == 0) {
-            pump_for(std::chrono::milliseconds(5));
+    constexpr int KEYS_PER_ROUND = 60;
+    std::size_t recorded_before = 0;
+    for (const bool main_busy : {false, true}) {
+        busy = main_busy;
+        for (int key = 0; key < KEYS_PER_ROUND; ++key) {
+            send_key(static_cast<WORD>('A' + key % 26), true);
+            send_key(static_cast<WORD>('A' + key % 26), false);
+            pump_for(std::chrono::milliseconds(100));
         }
+        pump_for(std::chrono::milliseconds(200));
+        const HookProcedureTimes times = hook.procedure_times();
+        ASSERT_EQ(times.recorded, recorded_before + 2 * KEYS_PER_ROUND);
+        std::vector<std::uint32_t> sorted(times.nanoseconds.begin() + recorded_before,
+                                          times.nanoseconds.begin() + times.recorded);
+        recorded_before = times.recorded;
+        std::sort(sorted.begin(), sorted.end());
+        const auto at = [&](double share) {
+            return sorted[std::min(sorted.size() - 1,
+                                   static_cast<std::size_t>(share * sorted.size()))] /
+                   1000.0;
+        };
+        std::printf("hook procedure per key event, main thread %s, %zu events: median %.1f us, "
+                    "p95 %.1f us, p99 %.1f us, slowest %.1f us\n",
+                    main_busy ? "busy" : "idle", sorted.size(), at(0.5), at(0.95), at(0.99),
+                    sorted.back() / 1000.0);
     }
-    pump_for(std::chrono::milliseconds(300));
     stop = true;
-    busy_main.join();
-
-    const HookProcedureTimes times = hook.procedure_times();
-    ASSERT_EQ(times.recorded, std::size_t{2 * KEYS});
-    std::vector<std::uint32_t> sorted(times.nanoseconds.begin(),
-                                      times.nanoseconds.begin() + times.recorded);
-    std::sort(sorted.begin(), sorted.end());
-    const auto at = [&](double share) {
-        return sorted[std::min(sorted.size() - 1, static_cast<std::size_t>(share * sorted.size()))];
-    };
-    std::printf("hook procedure per key event over %zu events: median %.1f us, p99 %.1f us, "
-                "slowest %.1f us\n",
-                sorted.size(), at(0.5) / 1000.0, at(0.99) / 1000.0, times.slowest / 1000.0);
+    main.join();
 }
 
 } // namespace

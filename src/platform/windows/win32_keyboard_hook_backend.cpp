@@ -48,13 +48,12 @@ LRESULT CALLBACK low_level_keyboard_proc(int code, WPARAM message, LPARAM event_
     const KeyDecision decision = backend->hook_called(
         classify_key_message(static_cast<unsigned>(message)),
         place_virtual_key(event->scanCode, (event->flags & LLKHF_EXTENDED) != 0, event->vkCode));
+    const LRESULT result =
+        decision == KeyDecision::consume ? 1 : CallNextHookEx(nullptr, code, message, event_record);
     const std::int64_t elapsed = performance_count() - started;
     backend->record_procedure_time(static_cast<std::uint32_t>(
         std::min<std::int64_t>(elapsed * 1'000'000'000 / frequency, UINT32_MAX)));
-    if (decision == KeyDecision::consume) {
-        return 1;
-    }
-    return CallNextHookEx(nullptr, code, message, event_record);
+    return result;
 }
 
 void write_debugger_line(std::string_view line) {
@@ -146,11 +145,15 @@ void Win32KeyboardHookBackend::pump_messages() {
 
 KeyDecision Win32KeyboardHookBackend::hook_called(KeyMessage message,
                                                   std::uint32_t virtual_key) noexcept {
-    // A click made just before this key may still wait in the queue behind this call, and so may
-    // the raw reports of the keys before it.
-    in_hook_call_ = true;
-    window_.deliver_queued();
-    in_hook_call_ = false;
+    // A click made just before this key may still wait in the queue behind this call. Only the
+    // Left Shift tap cares whether a click came before or after a key, so only its press and
+    // release read the queue first: for every other key the procedure makes no call into the
+    // system, and the reports reach the window in due course.
+    if (virtual_key == VK_LSHIFT) {
+        in_hook_call_ = true;
+        window_.deliver_queued();
+        in_hook_call_ = false;
+    }
     watchdog_.hook_called(monotonic_now());
     reported_.note(message, virtual_key);
     return handler_->on_key_event(message, virtual_key);
