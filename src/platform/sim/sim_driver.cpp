@@ -262,10 +262,16 @@ void SimDriver::move_clock_to(std::optional<std::int64_t> at) {
     if (!at) {
         return;
     }
-    std::lock_guard lock(sim_.world.mutex);
-    if (*at < sim_.world.now_ms) {
-        throw BadLine{"\"at\" lies before the current time " + std::to_string(sim_.world.now_ms)};
+    {
+        std::lock_guard lock(sim_.world.mutex);
+        if (*at < sim_.world.now_ms) {
+            throw BadLine{"\"at\" lies before the current time " +
+                          std::to_string(sim_.world.now_ms)};
+        }
     }
+    // The hook's watch acts at its own moments on the way there.
+    sim_.keyboard.watch_until(*at);
+    std::lock_guard lock(sim_.world.mutex);
     sim_.world.now_ms = *at;
 }
 
@@ -388,12 +394,18 @@ json SimDriver::exit(const json& line) {
 
 json SimDriver::advance(const json& line) {
     const std::int64_t duration = integer_member(line["advance"], "advance", 0, latest_time_ms);
+    std::int64_t until = 0;
     {
         std::lock_guard lock(sim_.world.mutex);
         if (sim_.world.now_ms > latest_time_ms - duration) {
             throw BadLine{"virtual time would pass " + std::to_string(latest_time_ms) + " ms"};
         }
-        sim_.world.now_ms += duration;
+        until = sim_.world.now_ms + duration;
+    }
+    sim_.keyboard.watch_until(until);
+    {
+        std::lock_guard lock(sim_.world.mutex);
+        sim_.world.now_ms = until;
     }
     host_.settle();
     return {{"ok", true}};

@@ -2,6 +2,7 @@
 
 #include "platform/win32_model/win32_hook_texts.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace zentrivo::sim {
@@ -56,6 +57,11 @@ Status SimKeyboardHook::install(KeyEventHandler& handler) {
         changed_.notify_all();
         changed_.wait(lock, [] { return false; });
     }
+    {
+        std::lock_guard lock(world_.mutex);
+        world_.hook_removed = false;
+        watchdog_.installed(Milliseconds(world_.now_ms), false);
+    }
     std::lock_guard lock(mutex_);
     handler_ = &handler;
     return success();
@@ -78,8 +84,10 @@ void SimKeyboardHook::pump_messages() {
         KeyDecision decision = KeyDecision::pass;
         if (const auto* key = std::get_if<PendingKey>(&event)) {
             decision = handler->on_key_event(key->message, key->virtual_key);
+        } else if (const auto* mouse = std::get_if<MouseMessage>(&event)) {
+            handler->on_mouse_event(*mouse);
         } else {
-            handler->on_mouse_event(std::get<MouseMessage>(event));
+            reported_.release_all(*handler);
         }
         lock.lock();
         decision_ = decision;
@@ -100,7 +108,70 @@ bool SimKeyboardHook::parked() {
 }
 
 std::optional<KeyDecision> SimKeyboardHook::deliver(KeyMessage message, std::uint32_t virtual_key) {
+    bool removed = false;
+    Milliseconds now{0};
+    {
+        std::lock_guard lock(world_.mutex);
+        removed = world_.hook_removed;
+        now = Milliseconds(world_.now_ms);
+    }
+    if (removed) {
+        // Windows no longer calls the hook; the key goes to the application, and Raw Input, which
+        // no time-out removes, reports it.
+        if (!installed()) {
+            return std::nullopt;
+        }
+        watchdog_.raw_key_reported(now);
+        return KeyDecision::pass;
+    }
+    watchdog_.hook_called(now);
+    watchdog_.raw_key_reported(now);
+    reported_.note(message, virtual_key);
     return hand_over(PendingKey{message, virtual_key});
+}
+
+void SimKeyboardHook::watch_until(std::int64_t until_ms) {
+    if (!installed()) {
+        return;
+    }
+    for (;;) {
+        const std::optional<Milliseconds> due = watchdog_.next_check();
+        if (!due || due->count() > until_ms) {
+            return;
+        }
+        Milliseconds now{0};
+        {
+            std::lock_guard lock(world_.mutex);
+            world_.now_ms = std::max(world_.now_ms, static_cast<std::int64_t>(due->count()));
+            now = Milliseconds(world_.now_ms);
+        }
+        if (!watchdog_.check(now)) {
+            return;
+        }
+        renew(now);
+    }
+}
+
+void SimKeyboardHook::renew(Milliseconds now) {
+    const Milliseconds silent_for = watchdog_.silent_for(now);
+    static_cast<void>(hand_over(LostHook{}));
+    const bool refused = world_.failing("hook_install").has_value();
+    std::lock_guard lock(world_.mutex);
+    if (refused) {
+        watchdog_.install_failed(now);
+        world_.hook_removed = true;
+        if (!failure_shown_) {
+            failure_shown_ = true;
+            world_.record({{"tray_failure", std::string(WIN32_HOOK_INSTALL_FAILED)}});
+        }
+        return;
+    }
+    watchdog_.installed(now, true);
+    world_.hook_removed = false;
+    failure_shown_ = false;
+    ++renewals_;
+    world_.record(
+        {{"hook_installed_again", {{"silent_ms", silent_for.count()}, {"count", renewals_}}}});
 }
 
 bool SimKeyboardHook::deliver_mouse(MouseMessage message) {

@@ -61,6 +61,8 @@ public:
     std::vector<std::string> registered_shortcuts;
     std::map<std::string, std::string> run_values;
     bool hook_silent = false;
+    // Windows has removed the installed keyboard hook without a word: keys reach Raw Input only.
+    bool hook_removed = false;
     // What the user's keyboard layout prints on the grid's keys.
     KeyLabels key_labels;
     // What the sim shows of each window is the window itself, so the registry's own visibility

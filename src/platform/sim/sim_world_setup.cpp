@@ -21,6 +21,7 @@ struct StagedSetup {
     std::map<std::string, bool> windows;
     std::optional<std::map<std::string, std::string>> run_values;
     std::optional<bool> hook_silent;
+    std::optional<bool> hook_removed;
     std::optional<KeyLabels> key_labels;
 };
 
@@ -254,6 +255,11 @@ StagedSetup stage(const json& setup, const WorldSetupRules& rules) {
                 throw SetupError("\"hook_silent\" must be true or false");
             }
             staged.hook_silent = value.get<bool>();
+        } else if (key == "hook_removed") {
+            if (!value.is_boolean()) {
+                throw SetupError("\"hook_removed\" must be true or false");
+            }
+            staged.hook_removed = value.get<bool>();
         } else if (key == "key_labels") {
             stage_key_labels(value, staged);
         } else {
@@ -307,6 +313,9 @@ void apply(SimWorld& world, StagedSetup staged) {
     }
     if (staged.hook_silent) {
         world.hook_silent = *staged.hook_silent;
+    }
+    if (staged.hook_removed) {
+        world.hook_removed = *staged.hook_removed;
     }
     if (staged.key_labels) {
         world.key_labels = std::move(*staged.key_labels);

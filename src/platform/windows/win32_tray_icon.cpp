@@ -134,6 +134,24 @@ bool Win32TrayService::add_icon() {
     return Shell_NotifyIconW(NIM_ADD, &data) != FALSE;
 }
 
+bool Win32TrayService::show_failure(const std::string& text) {
+    if (!definition_) {
+        return false;
+    }
+    NOTIFYICONDATAW data{};
+    data.cbSize = sizeof data;
+    data.hWnd = window_.handle();
+    data.uID = TRAY_ICON_ID;
+    data.uFlags = NIF_INFO;
+    data.dwInfoFlags = NIIF_ERROR;
+    const std::wstring title =
+        to_utf16(definition_->tooltip).substr(0, std::size(data.szInfoTitle) - 1);
+    const std::wstring message = to_utf16(text).substr(0, std::size(data.szInfo) - 1);
+    std::memcpy(data.szInfoTitle, title.c_str(), (title.size() + 1) * sizeof(wchar_t));
+    std::memcpy(data.szInfo, message.c_str(), (message.size() + 1) * sizeof(wchar_t));
+    return Shell_NotifyIconW(NIM_MODIFY, &data) != FALSE;
+}
+
 void Win32TrayService::show_menu() {
     POINT at{};
     GetCursorPos(&at);

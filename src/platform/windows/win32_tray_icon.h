@@ -26,6 +26,9 @@ public:
     HMENU menu() const { return menu_.get(); }
     // What choosing menu command `command` does (0 means the menu was dismissed).
     void choose(UINT command);
+    // A failure the running program meets after its start, shown as the icon's error balloon,
+    // since there is no setup left to stop. On the main thread; false without an icon.
+    bool show_failure(const std::string& text);
 
 private:
     bool add_icon();

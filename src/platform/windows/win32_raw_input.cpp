@@ -1,12 +1,17 @@
-#include "platform/windows/win32_raw_input_mouse.h"
+#include "platform/windows/win32_raw_input.h"
+
+#include <algorithm>
 
 namespace zentrivo::windows {
 namespace {
 
-constexpr const wchar_t* SINK_CLASS_NAME = L"ZentrivoRawMouseSink";
+constexpr const wchar_t* SINK_CLASS_NAME = L"ZentrivoHookThreadWindow";
 // The generic desktop page's mouse, as HID numbers it.
 constexpr USHORT USAGE_PAGE_GENERIC = 0x01;
 constexpr USHORT USAGE_MOUSE = 0x02;
+constexpr USHORT USAGE_KEYBOARD = 0x06;
+// The virtual key of a keyboard's fake keys in a raw report.
+constexpr USHORT FAKE_KEY = 0xFF;
 
 struct ButtonFlags {
     USHORT down;
@@ -61,14 +66,19 @@ RawMouseMessages raw_mouse_messages(unsigned short button_flags) noexcept {
     return found;
 }
 
-RawInputMouseEvents::~RawInputMouseEvents() {
+bool is_hooked_key_report(const RAWKEYBOARD& keyboard) noexcept {
+    return keyboard.VKey != FAKE_KEY && keyboard.MakeCode != KEYBOARD_OVERRUN_MAKE_CODE;
+}
+
+RawInputWindow::~RawInputWindow() {
     if (registered_) {
-        RAWINPUTDEVICE device{USAGE_PAGE_GENERIC, USAGE_MOUSE, RIDEV_REMOVE, nullptr};
-        RegisterRawInputDevices(&device, 1, sizeof device);
+        RAWINPUTDEVICE devices[] = {{USAGE_PAGE_GENERIC, USAGE_MOUSE, RIDEV_REMOVE, nullptr},
+                                    {USAGE_PAGE_GENERIC, USAGE_KEYBOARD, RIDEV_REMOVE, nullptr}};
+        RegisterRawInputDevices(devices, 2, sizeof devices[0]);
     }
 }
 
-bool RawInputMouseEvents::start(KeyEventHandler& handler) {
+bool RawInputWindow::create(RawInputListener& listener) {
     if (!register_sink_class(&procedure)) {
         return false;
     }
@@ -77,24 +87,36 @@ bool RawInputMouseEvents::start(KeyEventHandler& handler) {
     if (!window_) {
         return false;
     }
-    handler_ = &handler;
+    listener_ = &listener;
     SetWindowLongPtrW(window_.get(), GWLP_USERDATA, reinterpret_cast<LONG_PTR>(this));
-    RAWINPUTDEVICE device{USAGE_PAGE_GENERIC, USAGE_MOUSE, RIDEV_INPUTSINK, window_.get()};
-    registered_ = RegisterRawInputDevices(&device, 1, sizeof device) != FALSE;
+    return true;
+}
+
+bool RawInputWindow::register_devices() {
+    RAWINPUTDEVICE devices[] = {
+        {USAGE_PAGE_GENERIC, USAGE_MOUSE, RIDEV_INPUTSINK, window_.get()},
+        {USAGE_PAGE_GENERIC, USAGE_KEYBOARD, RIDEV_INPUTSINK, window_.get()}};
+    registered_ = RegisterRawInputDevices(devices, 2, sizeof devices[0]) != FALSE;
     return registered_;
 }
 
-void RawInputMouseEvents::deliver(const RAWINPUT& input) noexcept {
+void RawInputWindow::deliver(const RAWINPUT& input) noexcept {
+    if (input.header.dwType == RIM_TYPEKEYBOARD) {
+        if (is_hooked_key_report(input.data.keyboard)) {
+            listener_->raw_key_reported();
+        }
+        return;
+    }
     if (input.header.dwType != RIM_TYPEMOUSE || input.data.mouse.usButtonFlags == 0) {
         return;
     }
     const RawMouseMessages found = raw_mouse_messages(input.data.mouse.usButtonFlags);
     for (std::size_t i = 0; i < found.count; ++i) {
-        handler_->on_mouse_event(found.messages[i]);
+        listener_->raw_mouse_event(found.messages[i]);
     }
 }
 
-void RawInputMouseEvents::deliver_queued() noexcept {
+void RawInputWindow::deliver_queued() noexcept {
     if (!registered_) {
         return;
     }
@@ -114,14 +136,25 @@ void RawInputMouseEvents::deliver_queued() noexcept {
             deliver(*input);
             input = next_report(input);
         }
+        // Room left for another report means the queue is empty: each read is a call into the
+        // system inside the hook procedure, so none is made just to learn that.
+        const auto used = static_cast<std::size_t>(reinterpret_cast<std::byte*>(input) - buffer);
+        if (sizeof buffer - std::min(used, sizeof buffer) >= sizeof(RAWINPUT)) {
+            return;
+        }
     }
 }
 
-LRESULT CALLBACK RawInputMouseEvents::procedure(HWND window, UINT message, WPARAM wparam,
-                                                LPARAM lparam) {
+LRESULT CALLBACK RawInputWindow::procedure(HWND window, UINT message, WPARAM wparam,
+                                           LPARAM lparam) {
+    auto* self = reinterpret_cast<RawInputWindow*>(GetWindowLongPtrW(window, GWLP_USERDATA));
+    if (message != WM_INPUT && self != nullptr && self->listener_ != nullptr) {
+        if (const std::optional<LRESULT> handled =
+                self->listener_->window_message(message, wparam, lparam)) {
+            return *handled;
+        }
+    }
     if (message == WM_INPUT) {
-        auto* self =
-            reinterpret_cast<RawInputMouseEvents*>(GetWindowLongPtrW(window, GWLP_USERDATA));
         RAWINPUT input;
         UINT size = sizeof input;
         if (self != nullptr &&
