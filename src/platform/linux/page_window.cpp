@@ -30,11 +30,20 @@ void reply_null(JSCValue* message, WebKitScriptMessageReply* reply) {
 
 } // namespace
 
-PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
-                       WebKitWebView* related, std::string_view notice, PageWindowEvents& events)
-    : label_(definition.label), events_(events) {
+PageWindow::PageWindow(const WindowDefinition& definition, const WebKitPageContexts& contexts,
+                       std::string_view notice, PageWindowEvents& events)
+    : label_(definition.label), definition_(definition), notice_(notice), events_(events) {
     build_window(definition);
-    build_view(definition, context, related, notice);
+    if (canvas_) {
+        build_view(contexts.lasting());
+    } else {
+        view_while_shown_ =
+            std::make_unique<WebKitViewWhileShown>(contexts, [this](WebKitWebContext* context) {
+                build_view(context);
+                load_page();
+                return view_;
+            });
+    }
     // The X window exists from the start, hidden: the first show then only maps it, or for the
     // overlay's window on X, which is mapped now and parked, only moves it.
     gtk_widget_realize(window_.get());
@@ -50,7 +59,9 @@ PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* con
         });
         gtk_widget_set_child_visible(GTK_WIDGET(view_), FALSE);
     }
-    webkit_web_view_load_uri(view_, bundle_uri(definition.page).c_str());
+    if (view_ != nullptr) {
+        load_page();
+    }
 }
 
 PageWindow::~PageWindow() {
@@ -109,10 +120,10 @@ void PageWindow::build_window(const WindowDefinition& definition) {
     g_signal_connect(window, "map-event", G_CALLBACK(&PageWindow::on_map), this);
 }
 
-void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext* context,
-                            WebKitWebView* related, std::string_view notice) {
+WebKitWebView* PageWindow::build_view(WebKitWebContext* context) {
+    const WindowDefinition& definition = definition_;
     content_manager_.reset(webkit_user_content_manager_new());
-    const std::string script = bridge_script(label_, notice);
+    const std::string script = bridge_script(label_, notice_);
     struct UserScriptUnref {
         void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
     };
@@ -142,14 +153,9 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
     webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-    // A related view takes its web context from the view it is related to.
-    view_ = related != nullptr
-                ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                               "user-content-manager", content_manager_.get(),
-                                               "settings", settings.get(), nullptr))
-                : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                               "user-content-manager", content_manager_.get(),
-                                               "settings", settings.get(), nullptr));
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                         "user-content-manager", content_manager_.get(), "settings",
+                                         settings.get(), nullptr));
     if (definition.transparent) {
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(view_, &clear);
@@ -174,10 +180,33 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
         gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
     }
     gtk_widget_show(GTK_WIDGET(view_));
+    return view_;
+}
+
+void PageWindow::load_page() {
+    webkit_web_view_load_uri(view_, bundle_uri(definition_.page).c_str());
+}
+
+void PageWindow::make_view_for_showing() {
+    if (view_while_shown_ && !destroyed_) {
+        view_ = view_while_shown_->show();
+    }
+}
+
+void PageWindow::release_view_after_hiding() {
+    if (!view_while_shown_ || view_ == nullptr) {
+        return;
+    }
+    view_while_shown_->hide();
+    view_ = nullptr;
+    content_manager_.reset();
+    // What was held for the document that is gone is not for the next one.
+    pending_events_ = PageEventGate([this](const std::string& script) { run_script(script); });
 }
 
 void PageWindow::show() {
     if (!parking_) {
+        make_view_for_showing();
         gtk_widget_show(window_.get());
         return;
     }
@@ -189,6 +218,7 @@ void PageWindow::show() {
 void PageWindow::hide() {
     if (!parking_) {
         gtk_widget_hide(window_.get());
+        release_view_after_hiding();
         return;
     }
     parking_->park();
@@ -203,7 +233,7 @@ bool PageWindow::shown() const {
 }
 
 void PageWindow::run_script(const std::string& script) {
-    if (!destroyed_) {
+    if (!destroyed_ && view_ != nullptr) {
         // The value and any failure of an event's script are the page's business.
         webkit_web_view_evaluate_javascript(view_, script.c_str(),
                                             static_cast<gssize>(script.size()), nullptr, nullptr,
@@ -218,6 +248,9 @@ void PageWindow::expect_event(std::string_view event, std::string_view payload_j
 }
 
 void PageWindow::deliver_event(std::string dispatch_script) {
+    if (view_ == nullptr) {
+        return;
+    }
     if (pending_events_.is_open()) {
         run_script(dispatch_script);
         return;
@@ -237,6 +270,8 @@ void PageWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer
 }
 
 void PageWindow::request_focus() {
+    // Presenting a hidden window shows it.
+    make_view_for_showing();
     GtkWidget* window = window_.get();
     gtk_window_present_with_time(GTK_WINDOW(window), GDK_CURRENT_TIME);
     if (!gtk_widget_get_mapped(window)) {
