@@ -37,8 +37,11 @@ PageWindow::PageWindow(const WindowDefinition& definition, const WebKitPageConte
     if (canvas_) {
         build_view(contexts.lasting());
     } else {
-        view_while_shown_ =
-            std::make_unique<WebKitViewWhileShown>(contexts, [this](WebKitWebContext* context) {
+        view_while_shown_ = std::make_unique<WebKitViewWhileShown>(
+            contexts, [this](WebKitWebContext* context) -> WebKitWebView* {
+                if (destroyed_) {
+                    return nullptr;
+                }
                 build_view(context);
                 load_page();
                 return view_;
@@ -189,15 +192,15 @@ void PageWindow::load_page() {
 
 void PageWindow::make_view_for_showing() {
     if (view_while_shown_ && !destroyed_) {
-        view_ = view_while_shown_->show();
+        view_while_shown_->window_shown();
     }
 }
 
 void PageWindow::release_view_after_hiding() {
-    if (!view_while_shown_ || view_ == nullptr) {
+    if (!view_while_shown_) {
         return;
     }
-    view_while_shown_->hide();
+    view_while_shown_->window_hidden();
     view_ = nullptr;
     content_manager_.reset();
     // What was held for the document that is gone is not for the next one.
@@ -248,7 +251,7 @@ void PageWindow::expect_event(std::string_view event, std::string_view payload_j
 }
 
 void PageWindow::deliver_event(std::string dispatch_script) {
-    if (view_ == nullptr) {
+    if (view_while_shown_ && !view_while_shown_->wanted()) {
         return;
     }
     if (pending_events_.is_open()) {

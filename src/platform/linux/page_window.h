@@ -72,8 +72,8 @@ public:
     // itself learns it before the page does (see GtkOverlayCanvas::expect_event).
     void expect_event(std::string_view event, std::string_view payload_json);
     // Runs an event's dispatch script once the page's document has loaded (its listeners exist
-    // only then); until that, such scripts wait in order. A window without its view drops them:
-    // its page reads its state afresh when it loads.
+    // only then); until that, such scripts wait in order. A hidden window without its page drops
+    // them: its page reads its state afresh when it loads.
     void deliver_event(std::string dispatch_script);
     // Focus is given once the window is mapped, because X refuses it for an unmapped window.
     void request_focus();
@@ -103,7 +103,7 @@ private:
     void build_window(const WindowDefinition& definition);
     WebKitWebView* build_view(WebKitWebContext* context);
     void load_page();
-    // The view of a window whose page lives only while it is shown: made as it is shown,
+    // The view of a window whose page lives only while it is shown: made once it is shown,
     // released as it is hidden.
     void make_view_for_showing();
     void release_view_after_hiding();

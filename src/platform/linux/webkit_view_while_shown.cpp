@@ -8,20 +8,37 @@ WebKitViewWhileShown::WebKitViewWhileShown(const WebKitPageContexts& contexts, B
     : contexts_(contexts), build_(std::move(build)) {}
 
 WebKitViewWhileShown::~WebKitViewWhileShown() {
-    hide();
+    window_hidden();
 }
 
-WebKitWebView* WebKitViewWhileShown::show() {
-    if (view_ != nullptr) {
-        return view_;
+void WebKitViewWhileShown::window_shown() {
+    if (wanted()) {
+        return;
     }
+    // After the window's first frame (GDK's redraw priority is higher than an idle's).
+    making_ = SourceId(
+        g_idle_add_full(G_PRIORITY_DEFAULT_IDLE, &WebKitViewWhileShown::on_idle, this, nullptr));
+}
+
+gboolean WebKitViewWhileShown::on_idle(gpointer self) {
+    auto* lifetime = static_cast<WebKitViewWhileShown*>(self);
+    lifetime->making_.forget();
+    lifetime->make();
+    return G_SOURCE_REMOVE;
+}
+
+void WebKitViewWhileShown::make() {
     context_ = contexts_.make_own();
     view_ = build_(context_.get());
+    if (view_ == nullptr) {
+        context_.reset();
+        return;
+    }
     g_object_add_weak_pointer(G_OBJECT(view_), reinterpret_cast<gpointer*>(&view_));
-    return view_;
 }
 
-void WebKitViewWhileShown::hide() {
+void WebKitViewWhileShown::window_hidden() {
+    making_.reset();
     if (view_ != nullptr) {
         WebKitWebView* view = view_;
         g_object_remove_weak_pointer(G_OBJECT(view), reinterpret_cast<gpointer*>(&view_));
