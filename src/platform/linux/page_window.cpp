@@ -43,6 +43,11 @@ PageWindow::PageWindow(const WindowDefinition& definition, const WebKitPageConte
                     return nullptr;
                 }
                 build_view(context);
+                // A child added after its window was shown is not given the window's focus, as
+                // one there at mapping is: without it the first key would only move the focus.
+                if (definition_.focusable) {
+                    gtk_widget_grab_focus(GTK_WIDGET(view_));
+                }
                 load_page();
                 return view_;
             });
