@@ -3,7 +3,7 @@ Xvfb with xcompmgr, the same way the end-to-end tests drive it: keys go in throu
 pointer and the screen are read back from the X server. Prints one table.
 
 Usage: bench.py <build-dir> [--idle-seconds 60] [--runs 30] [--level-runs 20] [--no-keynav]
-                [--sway]
+                [--settings-runs 10] [--second-start-runs 5] [--sway]
 
 With --sway the program is measured once more under headless sway (sway_bench.py), and a second
 table sets those figures beside the X11 ones of the same run.
@@ -30,6 +30,7 @@ import time
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..",
                                 "tests", "e2e"))
 from harness import VirtualDisplay, Zentrivo, wait_until  # noqa: E402
+from settings_window_bench import SettingsWindowBench, measure_openings  # noqa: E402
 from xprobe import XProbe  # noqa: E402
 
 # A small region that both programs draw over when they open: on the vertical middle line of
@@ -108,6 +109,9 @@ class ZentrivoSubject:
     def pids(self):
         return process_tree(self.app.process.pid)
 
+    def settings_window(self, probe):
+        return SettingsWindowBench(self.app, probe, lambda: set(self.pids()[1:]))
+
     def stop(self):
         self.app.stop()
 
@@ -141,6 +145,9 @@ class KeynavSubject:
 
     def pids(self):
         return process_tree(self.process.pid)
+
+    def settings_window(self, probe):
+        return None  # keynav has no window of its own but its grid
 
     def stop(self):
         if self.process and self.process.poll() is None:
@@ -514,8 +521,18 @@ def measure(subject_factory, build, options, with_free_cursor):
         results["start"] = start_to_ready(subject, probe)
         time.sleep(2.0)  # let the pages finish loading before anything is timed
         window.focus_and_raise()
+        # Zentrivo starts with its settings window shown; the rest is timed with it closed.
         results["memory_start"] = memory_mb(subject.pids())
         results["memory_start_detail"] = memory_detail(subject.pids())
+        results["processes_start"] = len(subject.pids())
+        settings = subject.settings_window(probe)
+        if settings is not None:
+            results["ended_at_start"] = settings.close()
+            time.sleep(1.0)
+        results["memory_closed"] = memory_mb(subject.pids())
+        results["memory_closed_detail"] = memory_detail(subject.pids())
+        results["processes_closed"] = len(subject.pids())
+        window.focus_and_raise()
         results["activation"] = activation_latencies(subject, probe, options.runs)
         results["levels"] = level_latencies(subject, probe, options.level_runs)
         # The two paces alternate in blocks, so that a change of the machine's load meets both.
@@ -530,6 +547,12 @@ def measure(subject_factory, build, options, with_free_cursor):
         results["moved_slow"], results["clicked_slow"] = paced[0.6]
         results["memory_after"] = memory_mb(subject.pids())
         results["memory_after_detail"] = memory_detail(subject.pids())
+        if settings is not None:
+            results["settings"] = measure_openings(
+                settings, lambda: (memory_mb(subject.pids()), memory_detail(subject.pids()),
+                                   len(subject.pids())),
+                options.settings_runs, options.second_start_runs)
+            window.focus_and_raise()
         if with_free_cursor:
             results["free_cursor"] = free_cursor_steps(subject.app, probe)
             window.focus_and_raise()
@@ -591,20 +614,60 @@ def rows(results, selections):
             "free cursor step rate", "free cursor step interval, median",
             "free cursor step interval jitter (stdev)", "free cursor step interval p5..p95")]
     table += [
-        ("processes measured", str(results["processes"])),
-        ("RSS after start (sum)", f"{results['memory_start'][0]:.1f} MB"),
-        ("PSS after start (sum)", f"{results['memory_start'][1]:.1f} MB"),
+        ("processes measured at the end (settings window closed)", str(results["processes"])),
+        ("processes after start (settings window open)", str(results["processes_start"])),
+        ("RSS after start, settings window open (sum)", f"{results['memory_start'][0]:.1f} MB"),
+        ("PSS after start, settings window open (sum)", f"{results['memory_start'][1]:.1f} MB"),
     ]
-    table += memory_rows("after start", results["memory_start_detail"])
+    table += memory_rows("after start, settings window open", results["memory_start_detail"])
     table += [
-        (f"RSS after {selections} selections (sum)", f"{results['memory_after'][0]:.1f} MB"),
-        (f"PSS after {selections} selections (sum)", f"{results['memory_after'][1]:.1f} MB"),
+        ("settings window closed after start to its processes ended",
+         ms(results["ended_at_start"]) if "ended_at_start" in results else "n/a"),
+        ("processes, settings window closed", str(results["processes_closed"])),
+        ("RSS, settings window closed (sum)", f"{results['memory_closed'][0]:.1f} MB"),
+        ("PSS, settings window closed (sum)", f"{results['memory_closed'][1]:.1f} MB"),
+    ]
+    table += memory_rows("settings window closed", results["memory_closed_detail"])
+    table += [
+        (f"RSS after {selections} selections, settings window closed (sum)",
+         f"{results['memory_after'][0]:.1f} MB"),
+        (f"PSS after {selections} selections, settings window closed (sum)",
+         f"{results['memory_after'][1]:.1f} MB"),
     ]
     table += memory_rows(f"after {selections} selections", results["memory_after_detail"])
+    table += settings_rows(results.get("settings"))
     table += [
         ("idle CPU time", f"{results['idle'][0] * 1000:.0f} ms"),
         ("idle context switches", f"{results['idle'][1]:.1f} /s"),
     ]
+    return table
+
+
+def settings_rows(settings):
+    """The settings window opened again and closed (Zentrivo only)."""
+    def spread_rows(label, values):
+        return [(f"{label}, median", ms(statistics.median(values)) if values else "n/a"),
+                (f"{label}, p95", ms(percentile(values, 0.95)) if values else "n/a")]
+
+    settings = settings or {}
+    table = spread_rows("settings window opened from the tray to its page on screen",
+                        settings.get("tray", []))
+    table += spread_rows("settings window opened by a second start to its page on screen",
+                         settings.get("second start", []))
+    ended = settings.get("ended", [])
+    table += spread_rows("settings window closed to its processes ended", ended)
+    table.append(("settings window closed to its processes ended, longest",
+                  ms(max(ended)) if ended else "n/a"))
+    if "memory_open" in settings:
+        (rss, pss), detail, processes = settings["memory_open"]
+        table += [("processes, settings window opened again", str(processes)),
+                  ("PSS, settings window opened again (sum)", f"{pss:.1f} MB")]
+        table += memory_rows("settings window opened again", detail)
+    else:
+        table += [("processes, settings window opened again", "n/a"),
+                  ("PSS, settings window opened again (sum)", "n/a")]
+        table += [(name, "n/a") for name, _ in memory_rows("settings window opened again",
+                                                             ({}, 0, 0, None))]
     return table
 
 
@@ -621,6 +684,10 @@ def main():
     parser.add_argument("--level-runs", type=int, default=20)
     parser.add_argument("--selections", type=int, default=SELECTIONS,
                         help="selections before the second memory reading (a multiple of 20)")
+    parser.add_argument("--settings-runs", type=int, default=10,
+                        help="openings of the settings window from the tray menu")
+    parser.add_argument("--second-start-runs", type=int, default=5,
+                        help="openings of the settings window by a second start")
     parser.add_argument("--no-keynav", action="store_true")
     parser.add_argument("--activation-paths", action="store_true",
                         help="only the tap: on X11, then each way it reaches the program under "

@@ -41,11 +41,14 @@ Status open_settings_window(AppHandle app) {
 }
 
 void hide_settings_on_close(AppHandle app) {
-    WindowShell& shell = app.shell();
-    shell.set_close_handler(SETTINGS_WINDOW_LABEL, [&shell] {
+    app.shell().set_close_handler(SETTINGS_WINDOW_LABEL, [app] {
+        // A closed window records no shortcut. Its page says so as it loses the focus, but a page
+        // released with its window (the Linux program keeps none while the window is hidden) has
+        // no time to, and the Left Shift tap would stay off until the window was opened again.
+        app.state().shortcut_recording.store(false);
         // Nobody is waiting for the outcome of a close request, so a failed hide has no one to
         // report to; the window then simply stays as it was.
-        (void)shell.hide(SETTINGS_WINDOW_LABEL);
+        (void)app.shell().hide(SETTINGS_WINDOW_LABEL);
         return CloseDecision::refuse;
     });
 }

@@ -6,6 +6,8 @@ tray menu is used through its D-Bus menu (com.canonical.dbusmenu), as a panel wo
 Nothing here talks to the program by any other way.
 """
 
+import ctypes
+import ctypes.util
 import json
 import os
 import queue
@@ -32,6 +34,60 @@ def run(*command, env=None, check=True, timeout=20):
     if check and result.returncode != 0:
         raise RuntimeError(f"{' '.join(command)} failed: {result.stderr.strip()}")
     return result.stdout.strip()
+
+
+def child_processes(parent):
+    """{pid: name} of the processes `parent` started (WebKit's web and network processes)."""
+    found = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open(f"/proc/{entry}/stat") as stat:
+                fields = stat.read().rsplit(")", 1)[1].split()
+            with open(f"/proc/{entry}/comm") as comm:
+                name = comm.read().strip()
+        except (OSError, IndexError):
+            continue
+        # A child that has ended but was not yet reaped runs nothing.
+        if int(fields[1]) == parent and fields[0] != "Z":
+            found[int(entry)] = name
+    return found
+
+
+class _ClientMessage(ctypes.Structure):
+    """XClientMessageEvent (Xlib.h), with its data as five longs."""
+    _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                ("display", ctypes.c_void_p), ("window", ctypes.c_ulong),
+                ("message_type", ctypes.c_ulong), ("format", ctypes.c_int),
+                ("data", ctypes.c_long * 5), ("pad", ctypes.c_long * 12)]
+
+
+def request_close(display_name, window):
+    """Asks a top-level window to close the way a window manager's close button does: the
+    ICCCM WM_DELETE_WINDOW message. (xdotool's windowclose destroys the window instead.)"""
+    x11 = ctypes.CDLL(ctypes.util.find_library("X11"))
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long,
+                               ctypes.c_void_p]
+    x11.XSync.argtypes = [ctypes.c_void_p, ctypes.c_int]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+    connection = x11.XOpenDisplay(display_name.encode())
+    if not connection:
+        raise RuntimeError(f"cannot open {display_name}")
+    try:
+        message = _ClientMessage(type=33, send_event=1, display=connection, window=window,
+                                 format=32)  # 33: ClientMessage
+        message.message_type = x11.XInternAtom(connection, b"WM_PROTOCOLS", 0)
+        message.data[0] = x11.XInternAtom(connection, b"WM_DELETE_WINDOW", 0)
+        message.data[1] = 0  # CurrentTime
+        x11.XSendEvent(connection, window, 0, 0, ctypes.byref(message))
+        x11.XSync(connection, 0)
+    finally:
+        x11.XCloseDisplay(connection)
 
 
 def wait_until(condition, timeout=10.0, interval=0.05, what="condition"):
@@ -259,6 +315,14 @@ class Zentrivo:
 
     def settings(self):
         return self.display.geometry(self.window("Zentrivo Settings"))
+
+    def close_settings(self):
+        """The settings window's close button, as a window manager sends it."""
+        request_close(self.display.env["DISPLAY"], self.window("Zentrivo Settings"))
+
+    def children(self):
+        """{pid: name} of the processes the program runs (WebKit's web and network processes)."""
+        return child_processes(self.process.pid)
 
     def open_overlay_with_left_shift(self):
         self.display.key("Shift_L")

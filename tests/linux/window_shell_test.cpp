@@ -1,7 +1,12 @@
+#include <algorithm>
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <gtk/gtk.h>
+#include <set>
 #include <thread>
+#include <unistd.h>
 
 #include "platform/linux/bundle_scheme.h"
 #include "platform/linux/gtk_window_shell.h"
@@ -328,6 +333,70 @@ TEST_F(WindowShellTest, AnotherThreadMayPostHidesAndEventsWhileTheMainThreadRecr
     done = true;
     hook_thread.join();
     EXPECT_TRUE(shell_->has_window("probe"));
+    EXPECT_EQ(exit_code_, -1);
+}
+
+// The processes this test program started that still run (WebKit's web and network processes).
+std::set<pid_t> running_children() {
+    std::set<pid_t> children;
+    for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+        const std::string name = entry.path().filename().string();
+        if (!std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+            continue;
+        }
+        std::ifstream stat(entry.path() / "stat");
+        std::string line;
+        std::getline(stat, line);
+        const std::size_t end_of_name = line.rfind(')');
+        if (end_of_name == std::string::npos) {
+            continue;
+        }
+        char state = 0;
+        pid_t parent = 0;
+        if (std::sscanf(line.c_str() + end_of_name + 1, " %c %d", &state, &parent) == 2 &&
+            parent == getpid() && state != 'Z') {
+            children.insert(std::stoi(name));
+        }
+    }
+    return children;
+}
+
+// Every page window but the overlay has its page only while shown: hiding the window releases
+// the view with its web context, so that its processes end; showing it loads the page afresh, and
+// what was sent meanwhile is not kept for it.
+TEST_F(WindowShellTest, APageRunsOnlyWhileItsWindowIsShown) {
+    ASSERT_TRUE(wait_for([] { return has_report("probe:ready") && has_report("overlay:ready"); },
+                         std::chrono::seconds(20)));
+    const std::set<pid_t> before = running_children();
+    WindowDefinition shown;
+    shown.label = "shown";
+    shown.inner_size = {300, 200};
+    ASSERT_TRUE(shell_->create_window(shown).ok());
+    ASSERT_TRUE(wait_for([] { return has_report("shown:ready"); }, std::chrono::seconds(20)));
+    std::set<pid_t> own;
+    std::ranges::set_difference(running_children(), before, std::inserter(own, own.end()));
+    ASSERT_FALSE(own.empty()) << "the page runs in no process of its own";
+
+    ASSERT_TRUE(shell_->hide("shown").ok());
+    reports_->erase("shown:ready");
+    ASSERT_TRUE(shell_->emit("ping", "1").ok());
+    const auto own_ended = [&own] {
+        const std::set<pid_t> now = running_children();
+        return std::ranges::none_of(own, [&now](pid_t pid) { return now.contains(pid); });
+    };
+    EXPECT_TRUE(wait_for(own_ended, std::chrono::seconds(10))) << "its processes still run";
+    EXPECT_TRUE(shell_->has_window("shown"));
+
+    ASSERT_TRUE(shell_->show("shown").ok());
+    ASSERT_TRUE(wait_for([] { return has_report("shown:ready"); }, std::chrono::seconds(20)));
+    EXPECT_FALSE(wait_for([] { return has_report("shown:ping"); }, std::chrono::milliseconds(500)))
+        << "an event sent while the window was hidden was kept for it";
+    ASSERT_TRUE(shell_->emit("ping", "2").ok());
+    ASSERT_TRUE(wait_for([] { return has_report("shown:ping"); }));
+    EXPECT_EQ(report("shown:ping")["payload"], 2);
+
+    gtk_window_close(shell_->native_window("shown"));
+    EXPECT_TRUE(wait_for([] { return !shell_->has_window("shown"); }));
     EXPECT_EQ(exit_code_, -1);
 }
 

@@ -6,7 +6,6 @@
 #include <cstdio>
 
 #include "core/page_contract.h"
-#include "platform/linux/bundle_scheme.h"
 #include "platform/linux/gdk_images.h"
 #include "platform/linux/gtk_popup_position.h"
 #include "platform/linux/page_bridge.h"
@@ -120,11 +119,7 @@ Status GtkWindowShell::start(const ShellConfig& config, CommandHandler on_comman
                              std::function<void(int)> on_exit) {
     on_command_ = std::move(on_command);
     on_exit_ = std::move(on_exit);
-    context_ = webkit_web_context_get_default();
-    // The pages come from the bundle in memory and never go back or forward: a document
-    // viewer's small caches are all they need.
-    webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
-    register_bundle_scheme(context_, config.serve_page_asset);
+    contexts_ = std::make_unique<WebKitPageContexts>(config.serve_page_asset);
     serve_page_asset_ = config.serve_page_asset;
     set_default_icon(config.default_window_icon_rgba);
     for (const WindowDefinition& definition : config.windows) {
@@ -167,19 +162,11 @@ Status GtkWindowShell::do_create_window(const WindowDefinition& definition) {
     if (find(definition.label) != nullptr) {
         return window_already_exists(definition.label);
     }
-    if (context_ == nullptr) {
+    if (contexts_ == nullptr) {
         return failure("the window shell has not started");
     }
     // A destroyed window of that label whose removal is still to come makes way for the new one.
     (void)windows_.remove(definition.label);
-    // Both pages come from the same bundle: one web process serves them all.
-    WebKitWebView* related = nullptr;
-    for (const auto& [label, existing] : windows_) {
-        if (existing.window->alive() && existing.window->view() != nullptr) {
-            related = existing.window->view();
-            break;
-        }
-    }
     // The overlay's page runs in JavaScriptCore: its script comes from the bundle (which answers
     // a path it lacks with its index page, so the kind of the answer is checked).
     std::string overlay_script;
@@ -191,7 +178,7 @@ Status GtkWindowShell::do_create_window(const WindowDefinition& definition) {
         }
         overlay_script = std::move(script.content);
     }
-    auto window = std::make_unique<PageWindow>(definition, context_, related, page_notice_, *this,
+    auto window = std::make_unique<PageWindow>(definition, *contexts_, page_notice_, *this,
                                                std::move(overlay_script));
     PageWindow* page = window.get();
     (void)windows_.add(definition.label, std::move(window));
@@ -204,7 +191,7 @@ Status GtkWindowShell::do_create_window(const WindowDefinition& definition) {
         }
     }
     if (definition.visible) {
-        gtk_widget_show(GTK_WIDGET(page->window()));
+        page->show();
         windows_.set_visible(definition.label, true);
         if (definition.focused && definition.focusable) {
             page->request_focus();

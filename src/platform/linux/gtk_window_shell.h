@@ -17,6 +17,7 @@
 #include "platform/linux/wayland/gdk_keyboard_layout.h"
 #include "platform/linux/wayland/wayland_desktop_connection.h"
 #include "platform/linux/wayland/wayland_overlay_placement.h"
+#include "platform/linux/webkit_page_contexts.h"
 #include "platform/window_shell.h"
 #include <set>
 
@@ -117,7 +118,7 @@ private:
     MainThreadWake wake_;
     CommandHandler on_command_;
     std::function<void(int)> on_exit_;
-    WebKitWebContext* context_ = nullptr;
+    std::unique_ptr<WebKitPageContexts> contexts_;
     std::function<PageAsset(std::string_view path)> serve_page_asset_;
     std::string page_notice_;
     // A destroyed window stays here until its signal handlers have returned.

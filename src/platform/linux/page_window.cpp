@@ -30,13 +30,26 @@ void reply_null(JSCValue* message, WebKitScriptMessageReply* reply) {
 
 } // namespace
 
-PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
-                       WebKitWebView* related, std::string_view notice, PageWindowEvents& events,
+PageWindow::PageWindow(const WindowDefinition& definition, const WebKitPageContexts& contexts,
+                       std::string_view notice, PageWindowEvents& events,
                        std::string overlay_script)
-    : label_(definition.label), events_(events) {
+    : label_(definition.label), definition_(definition), notice_(notice), events_(events) {
     build_window(definition);
     if (!canvas_) {
-        build_view(definition, context, related, notice);
+        view_while_shown_ = std::make_unique<WebKitViewWhileShown>(
+            contexts, [this](WebKitWebContext* context) -> WebKitWebView* {
+                if (destroyed_) {
+                    return nullptr;
+                }
+                build_view(context);
+                // A child added after its window was shown is not given the window's focus, as
+                // one there at mapping is: without it the first key would only move the focus.
+                if (definition_.focusable) {
+                    gtk_widget_grab_focus(GTK_WIDGET(view_));
+                }
+                load_page();
+                return view_;
+            });
     }
     // The X window exists from the start, hidden: the first show then only maps it, or for the
     // overlay's window on X, which is mapped now and parked, only moves it.
@@ -54,9 +67,7 @@ PageWindow::PageWindow(const WindowDefinition& definition, WebKitWebContext* con
     }
     if (canvas_) {
         start_overlay_script(std::move(overlay_script));
-        return;
     }
-    webkit_web_view_load_uri(view_, bundle_uri(definition.page).c_str());
 }
 
 // The overlay's page runs without a web view: nothing waits for a page to load, and no web
@@ -136,10 +147,10 @@ void PageWindow::build_window(const WindowDefinition& definition) {
     g_signal_connect(window, "map-event", G_CALLBACK(&PageWindow::on_map), this);
 }
 
-void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext* context,
-                            WebKitWebView* related, std::string_view notice) {
+WebKitWebView* PageWindow::build_view(WebKitWebContext* context) {
+    const WindowDefinition& definition = definition_;
     content_manager_.reset(webkit_user_content_manager_new());
-    const std::string script = bridge_script(label_, notice);
+    const std::string script = bridge_script(label_, notice_);
     struct UserScriptUnref {
         void operator()(WebKitUserScript* script) const { webkit_user_script_unref(script); }
     };
@@ -169,14 +180,9 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
     webkit_settings_set_hardware_acceleration_policy(settings.get(),
                                                      WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
 
-    // A related view takes its web context from the view it is related to.
-    view_ = related != nullptr
-                ? WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related,
-                                               "user-content-manager", content_manager_.get(),
-                                               "settings", settings.get(), nullptr))
-                : WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
-                                               "user-content-manager", content_manager_.get(),
-                                               "settings", settings.get(), nullptr));
+    view_ = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context,
+                                         "user-content-manager", content_manager_.get(), "settings",
+                                         settings.get(), nullptr));
     if (definition.transparent) {
         const GdkRGBA clear{0, 0, 0, 0};
         webkit_web_view_set_background_color(view_, &clear);
@@ -201,6 +207,28 @@ void PageWindow::build_view(const WindowDefinition& definition, WebKitWebContext
         gtk_container_add(GTK_CONTAINER(window_.get()), GTK_WIDGET(view_));
     }
     gtk_widget_show(GTK_WIDGET(view_));
+    return view_;
+}
+
+void PageWindow::load_page() {
+    webkit_web_view_load_uri(view_, bundle_uri(definition_.page).c_str());
+}
+
+void PageWindow::make_view_for_showing() {
+    if (view_while_shown_ && !destroyed_) {
+        view_while_shown_->window_shown();
+    }
+}
+
+void PageWindow::release_view_after_hiding() {
+    if (!view_while_shown_) {
+        return;
+    }
+    view_while_shown_->window_hidden();
+    view_ = nullptr;
+    content_manager_.reset();
+    // What was held for the document that is gone is not for the next one.
+    pending_events_ = PageEventGate([this](const std::string& script) { run_script(script); });
 }
 
 void PageWindow::show() {
@@ -209,6 +237,7 @@ void PageWindow::show() {
         return;
     }
     if (!parking_) {
+        make_view_for_showing();
         gtk_widget_show(window_.get());
     } else {
         parking_->unpark();
@@ -227,6 +256,7 @@ void PageWindow::hide() {
     }
     if (!parking_) {
         gtk_widget_hide(window_.get());
+        release_view_after_hiding();
     } else {
         parking_->park();
         canvas_->hidden();
@@ -247,7 +277,7 @@ bool PageWindow::shown() const {
 void PageWindow::run_script(const std::string& script) {
     if (overlay_script_) {
         overlay_script_->run_script(script);
-    } else if (!destroyed_) {
+    } else if (!destroyed_ && view_ != nullptr) {
         // The value and any failure of an event's script are the page's business.
         webkit_web_view_evaluate_javascript(view_, script.c_str(),
                                             static_cast<gssize>(script.size()), nullptr, nullptr,
@@ -270,6 +300,9 @@ void PageWindow::deliver_event(std::string dispatch_script) {
         overlay_script_->deliver_event(dispatch_script);
         return;
     }
+    if (view_while_shown_ && !view_while_shown_->wanted()) {
+        return;
+    }
     if (pending_events_.is_open()) {
         run_script(dispatch_script);
         return;
@@ -289,6 +322,8 @@ void PageWindow::on_load_changed(WebKitWebView*, WebKitLoadEvent event, gpointer
 }
 
 void PageWindow::request_focus() {
+    // Presenting a hidden window shows it.
+    make_view_for_showing();
     GtkWidget* window = window_.get();
     gtk_window_present_with_time(GTK_WINDOW(window), GDK_CURRENT_TIME);
     if (!gtk_widget_get_mapped(window)) {

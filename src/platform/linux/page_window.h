@@ -16,6 +16,8 @@
 #include "platform/linux/gtk_parked_popup.h"
 #include "platform/linux/jsc/jsc_overlay_page.h"
 #include "platform/linux/native_overlay/gtk_overlay_canvas.h"
+#include "platform/linux/webkit_page_contexts.h"
+#include "platform/linux/webkit_view_while_shown.h"
 #include "platform/window_definition.h"
 
 namespace zentrivo::linux_desktop {
@@ -33,27 +35,29 @@ public:
     virtual void on_window_destroyed(std::string_view label) = 0;
 };
 
-// One GTK window hosting one WebKit view of a bundle page, with the page bridge.
+// One GTK window hosting one WebKit view of a bundle page, with the page bridge. The overlay's
+// page holds the selection's state and lives as long as its window; every other page has its
+// view only while its window is shown (WebKitViewWhileShown), and events sent meanwhile are not
+// kept for it.
 //
 // The pages can move and click the user's pointer, so the bridge answers only pages of the
 // embedded bundle: a page cannot navigate anywhere else, cannot open windows, is granted no
 // permission, and every command is checked against the address of the page that sent it.
 class PageWindow {
 public:
-    // With a related view the page shares that view's web process instead of starting one.
     // `notice`: the sentence the page's bridge offers the settings page (empty for none).
     // A window that paints natively (the overlay) has no web view: its page's logic is
     // `overlay_script`, run in JavaScriptCore (JscOverlayPage).
-    PageWindow(const WindowDefinition& definition, WebKitWebContext* context,
-               WebKitWebView* related, std::string_view notice, PageWindowEvents& events,
-               std::string overlay_script = {});
+    PageWindow(const WindowDefinition& definition, const WebKitPageContexts& contexts,
+               std::string_view notice, PageWindowEvents& events, std::string overlay_script = {});
     PageWindow(const PageWindow&) = delete;
     PageWindow& operator=(const PageWindow&) = delete;
     ~PageWindow();
 
     const std::string& label() const { return label_; }
     GtkWindow* window() const { return GTK_WINDOW(window_.get()); }
-    // Null for the overlay, whose page runs without a web view.
+    // The page's view; null for the overlay, whose page runs without a web view, and while a
+    // window whose page lives only while shown is hidden.
     WebKitWebView* view() const { return view_; }
     JscOverlayPage* overlay_script() { return overlay_script_.get(); }
     bool alive() const { return !destroyed_; }
@@ -79,7 +83,8 @@ public:
     // itself learns it before the page does (see GtkOverlayCanvas::expect_event).
     void expect_event(std::string_view event, std::string_view payload_json);
     // Runs an event's dispatch script once the page's document has loaded (its listeners exist
-    // only then); until that, such scripts wait in order.
+    // only then); until that, such scripts wait in order. A hidden window without its page drops
+    // them: its page reads its state afresh when it loads.
     void deliver_event(std::string dispatch_script);
     // Focus is given once the window is mapped, because X refuses it for an unmapped window.
     void request_focus();
@@ -108,8 +113,12 @@ private:
     static void on_load_changed(WebKitWebView* view, WebKitLoadEvent event, gpointer self);
 
     void build_window(const WindowDefinition& definition);
-    void build_view(const WindowDefinition& definition, WebKitWebContext* context,
-                    WebKitWebView* related, std::string_view notice);
+    WebKitWebView* build_view(WebKitWebContext* context);
+    void load_page();
+    // The view of a window whose page lives only while it is shown: made once it is shown,
+    // released as it is hidden.
+    void make_view_for_showing();
+    void release_view_after_hiding();
     void answer(JSCValue* message, WebKitScriptMessageReply* reply);
     void take_picture(JSCValue* message, WebKitScriptMessageReply* reply);
     void start_overlay_script(std::string script);
@@ -117,6 +126,8 @@ private:
     bool from_bundle_page() const;
 
     std::string label_;
+    WindowDefinition definition_;
+    std::string notice_;
     PageWindowEvents& events_;
     // A reference of our own keeps the object valid after GTK destroys the window.
     GObjectPtr<GtkWidget> window_;
@@ -131,6 +142,8 @@ private:
     // does not declare that it paints natively.
     std::unique_ptr<GtkOverlayCanvas> canvas_;
     std::unique_ptr<GtkParkedPopup> parking_;
+    // Null for the overlay.
+    std::unique_ptr<WebKitViewWhileShown> view_while_shown_;
     std::unique_ptr<JscOverlayPage> overlay_script_;
     PageEventGate pending_events_{[this](const std::string& script) { run_script(script); }};
 };

@@ -57,5 +57,18 @@ TEST_F(SettingsWindowTest, StopsAtTheFirstFailingStep) {
     EXPECT_EQ(sim.world.take_effects(), std::vector<json>{icon});
 }
 
+// The page ends a recording when it loses the focus, but a page released with its window cannot:
+// closing the window must not leave the Left Shift tap off.
+TEST_F(SettingsWindowTest, ClosingHidesTheWindowAndEndsAShortcutRecording) {
+    hide_settings_on_close(app);
+    context.state.shortcut_recording = true;
+
+    sim.shell.user_closes("settings");
+
+    EXPECT_FALSE(context.state.shortcut_recording.load());
+    EXPECT_TRUE(sim.shell.has_window("settings"));
+    EXPECT_FALSE(sim.world.windows.at("settings").visible);
+}
+
 } // namespace
 } // namespace zentrivo
