@@ -89,12 +89,20 @@ void sleep_ms(long ms) {
 class Keyboard {
 public:
     // One of `keyboard` and `fake_input` types; the other is null.
+    // The virtual pointer is made at the first pointer step: a seat with a pointer gets a cursor
+    // drawn on the outputs, which screenshots of the overlay must not show.
     Keyboard(wl_display* display, zwp_virtual_keyboard_v1* keyboard,
-             org_kde_kwin_fake_input* fake_input, zwlr_virtual_pointer_v1* pointer,
-             xkb_keymap* keymap)
-        : display_(display), keyboard_(keyboard), fake_input_(fake_input), pointer_(pointer),
-          keymap_(keymap), state_(xkb_state_new(keymap)) {}
-    ~Keyboard() { xkb_state_unref(state_); }
+             org_kde_kwin_fake_input* fake_input, zwlr_virtual_pointer_manager_v1* pointer_manager,
+             wl_seat* seat, xkb_keymap* keymap)
+        : display_(display), keyboard_(keyboard), fake_input_(fake_input),
+          pointer_manager_(pointer_manager), seat_(seat), keymap_(keymap),
+          state_(xkb_state_new(keymap)) {}
+    ~Keyboard() {
+        if (pointer_ != nullptr) {
+            zwlr_virtual_pointer_v1_destroy(pointer_);
+        }
+        xkb_state_unref(state_);
+    }
     Keyboard(const Keyboard&) = delete;
     Keyboard& operator=(const Keyboard&) = delete;
 
@@ -138,7 +146,7 @@ public:
         }
     }
 
-    bool has_pointer() const { return pointer_ != nullptr || fake_input_ != nullptr; }
+    bool has_pointer() const { return pointer_manager_ != nullptr || fake_input_ != nullptr; }
 
     void button(unsigned code, bool down) {
         if (down) {
@@ -151,8 +159,8 @@ public:
         if (fake_input_ != nullptr) {
             org_kde_kwin_fake_input_button(fake_input_, code, state);
         } else {
-            zwlr_virtual_pointer_v1_button(pointer_, now_ms(), code, state);
-            zwlr_virtual_pointer_v1_frame(pointer_);
+            zwlr_virtual_pointer_v1_button(pointer(), now_ms(), code, state);
+            zwlr_virtual_pointer_v1_frame(pointer());
         }
         wl_display_flush(display_);
     }
@@ -163,10 +171,10 @@ public:
         if (fake_input_ != nullptr) {
             org_kde_kwin_fake_input_axis(fake_input_, WL_POINTER_AXIS_VERTICAL_SCROLL, value);
         } else {
-            zwlr_virtual_pointer_v1_axis_source(pointer_, WL_POINTER_AXIS_SOURCE_WHEEL);
-            zwlr_virtual_pointer_v1_axis_discrete(pointer_, now_ms(),
+            zwlr_virtual_pointer_v1_axis_source(pointer(), WL_POINTER_AXIS_SOURCE_WHEEL);
+            zwlr_virtual_pointer_v1_axis_discrete(pointer(), now_ms(),
                                                   WL_POINTER_AXIS_VERTICAL_SCROLL, value, notches);
-            zwlr_virtual_pointer_v1_frame(pointer_);
+            zwlr_virtual_pointer_v1_frame(pointer());
         }
         wl_display_flush(display_);
     }
@@ -176,9 +184,9 @@ public:
             org_kde_kwin_fake_input_pointer_motion(fake_input_, wl_fixed_from_double(dx),
                                                    wl_fixed_from_double(dy));
         } else {
-            zwlr_virtual_pointer_v1_motion(pointer_, now_ms(), wl_fixed_from_double(dx),
+            zwlr_virtual_pointer_v1_motion(pointer(), now_ms(), wl_fixed_from_double(dx),
                                            wl_fixed_from_double(dy));
-            zwlr_virtual_pointer_v1_frame(pointer_);
+            zwlr_virtual_pointer_v1_frame(pointer());
         }
         wl_display_flush(display_);
     }
@@ -212,10 +220,20 @@ private:
         wl_display_flush(display_);
     }
 
+    zwlr_virtual_pointer_v1* pointer() {
+        if (pointer_ == nullptr) {
+            pointer_ =
+                zwlr_virtual_pointer_manager_v1_create_virtual_pointer(pointer_manager_, seat_);
+        }
+        return pointer_;
+    }
+
     wl_display* display_;
     zwp_virtual_keyboard_v1* keyboard_;
     org_kde_kwin_fake_input* fake_input_;
-    zwlr_virtual_pointer_v1* pointer_;
+    zwlr_virtual_pointer_manager_v1* pointer_manager_;
+    wl_seat* seat_;
+    zwlr_virtual_pointer_v1* pointer_ = nullptr;
     xkb_keymap* keymap_;
     xkb_state* state_;
     std::set<unsigned> held_;
@@ -425,14 +443,10 @@ int main(int argc, char** argv) {
             return fail("the compositor refused its fake input");
         }
     }
-    zwlr_virtual_pointer_v1* pointer = globals.pointer_manager != nullptr
-                                           ? zwlr_virtual_pointer_manager_v1_create_virtual_pointer(
-                                                 globals.pointer_manager, globals.seat)
-                                           : nullptr;
     int status = 0;
     {
         Keyboard keyboard(display, handle, handle != nullptr ? nullptr : globals.fake_input,
-                          pointer, keymap);
+                          globals.pointer_manager, globals.seat, keymap);
         if (!steps.empty()) {
             const std::string error = type_steps(keyboard, steps, pace);
             if (!error.empty()) {
@@ -460,9 +474,6 @@ int main(int argc, char** argv) {
     }
     if (handle != nullptr) {
         zwp_virtual_keyboard_v1_destroy(handle);
-    }
-    if (pointer != nullptr) {
-        zwlr_virtual_pointer_v1_destroy(pointer);
     }
     wl_display_roundtrip(display);
     xkb_keymap_unref(keymap);
