@@ -16,46 +16,29 @@ std::uint32_t shell_button(MouseButton button) {
 
 } // namespace
 
-Status GnomePointerMouse::reported(Status status) noexcept {
-    if (status) {
-        return status;
-    }
-    {
-        std::lock_guard lock(report_mutex_);
-        if (status.error() != last_refusal_) {
-            last_refusal_ = status.error();
-            std::fprintf(stderr, "Zentrivo: %s\n", last_refusal_.c_str());
-        }
-    }
-    if (on_refused_) {
-        on_refused_();
-    }
-    return status;
-}
-
 Status GnomePointerMouse::move_to(Point pixel) noexcept {
     const Result<PointF> logical = desktop_.logical_point(pixel);
     if (!logical) {
-        return reported(logical.status());
+        return reported_(logical.status());
     }
-    return reported(bridge_.move_pointer(logical->x, logical->y));
+    return reported_(bridge_.move_pointer(logical->x, logical->y));
 }
 
 Status GnomePointerMouse::move_by(std::int32_t dx, std::int32_t dy) noexcept {
     const Result<PointF> now = desktop_.pointer();
     if (!now) {
-        return reported(now.status());
+        return reported_(now.status());
     }
     return move_to(Point{static_cast<std::int32_t>(std::floor(now->x)) + dx,
                          static_cast<std::int32_t>(std::floor(now->y)) + dy});
 }
 
 Status GnomePointerMouse::press(MouseButton button) noexcept {
-    return reported(bridge_.button(shell_button(button), true));
+    return reported_(bridge_.button(shell_button(button), true));
 }
 
 Status GnomePointerMouse::release(MouseButton button) noexcept {
-    return reported(bridge_.button(shell_button(button), false));
+    return reported_(bridge_.button(shell_button(button), false));
 }
 
 Status GnomePointerMouse::turn_wheel(WheelAxis axis, std::int32_t amount) noexcept {
@@ -70,7 +53,7 @@ Status GnomePointerMouse::turn_wheel(WheelAxis axis, std::int32_t amount) noexce
     // The notches come as X's wheel buttons: 4 up, 5 down, 6 left, 7 right.
     const bool horizontal = clicks.button >= 6;
     const bool backwards = clicks.button == 4 || clicks.button == 6;
-    return reported(bridge_.scroll(horizontal, backwards ? -clicks.count : clicks.count));
+    return reported_(bridge_.scroll(horizontal, backwards ? -clicks.count : clicks.count));
 }
 
 } // namespace zentrivo::linux_desktop

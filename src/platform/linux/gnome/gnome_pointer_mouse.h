@@ -7,6 +7,7 @@
 #include "platform/linux/gnome/gnome_desktop.h"
 #include "platform/linux/gnome/gnome_shell_bridge.h"
 #include "platform/linux/mouse_event_mapping.h"
+#include "platform/linux/pointer_refusal_report.h"
 #include "platform/mouse_input.h"
 
 namespace zentrivo::linux_desktop {
@@ -21,7 +22,7 @@ public:
     // would otherwise wait for a point the pointer cannot reach.
     GnomePointerMouse(GnomeShellBridge& bridge, GnomeDesktop& desktop,
                       std::function<void()> on_refused = {})
-        : bridge_(bridge), desktop_(desktop), on_refused_(std::move(on_refused)) {}
+        : bridge_(bridge), desktop_(desktop), reported_(std::move(on_refused)) {}
 
     Status move_to(Point pixel) noexcept override;
     Status move_by(std::int32_t dx, std::int32_t dy) noexcept override;
@@ -30,13 +31,9 @@ public:
     Status turn_wheel(WheelAxis axis, std::int32_t amount) noexcept override;
 
 private:
-    Status reported(Status status) noexcept;
-
     GnomeShellBridge& bridge_;
     GnomeDesktop& desktop_;
-    std::function<void()> on_refused_;
-    std::mutex report_mutex_;
-    std::string last_refusal_;
+    PointerRefusalReport reported_;
     std::mutex wheel_mutex_;
     WheelNotches wheel_;
 };

@@ -12,37 +12,20 @@ std::uint32_t evdev_button(MouseButton button) {
 
 } // namespace
 
-Status WaylandPointerMouse::reported(Status status) noexcept {
-    if (status) {
-        return status;
-    }
-    {
-        std::lock_guard lock(report_mutex_);
-        if (status.error() != last_refusal_) {
-            last_refusal_ = status.error();
-            std::fprintf(stderr, "Zentrivo: %s\n", last_refusal_.c_str());
-        }
-    }
-    if (on_refused_) {
-        on_refused_();
-    }
-    return status;
-}
-
 Status WaylandPointerMouse::move_to(Point pixel) noexcept {
-    return reported(connection_.move_to(pixel));
+    return reported_(connection_.move_to(pixel));
 }
 
 Status WaylandPointerMouse::move_by(std::int32_t dx, std::int32_t dy) noexcept {
-    return reported(connection_.move_by(dx, dy));
+    return reported_(connection_.move_by(dx, dy));
 }
 
 Status WaylandPointerMouse::press(MouseButton button) noexcept {
-    return reported(connection_.button(evdev_button(button), true));
+    return reported_(connection_.button(evdev_button(button), true));
 }
 
 Status WaylandPointerMouse::release(MouseButton button) noexcept {
-    return reported(connection_.button(evdev_button(button), false));
+    return reported_(connection_.button(evdev_button(button), false));
 }
 
 Status WaylandPointerMouse::turn_wheel(WheelAxis axis, std::int32_t amount) noexcept {
@@ -58,7 +41,7 @@ Status WaylandPointerMouse::turn_wheel(WheelAxis axis, std::int32_t amount) noex
     // and right as positive.
     const bool horizontal = clicks.button >= 6;
     const bool negative = clicks.button == 4 || clicks.button == 6;
-    return reported(
+    return reported_(
         connection_.scroll(horizontal ? 1 : 0, negative ? -clicks.count : clicks.count));
 }
 

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "platform/linux/mouse_event_mapping.h"
+#include "platform/linux/pointer_refusal_report.h"
 #include "platform/linux/wayland/wayland_desktop_connection.h"
 #include "platform/mouse_input.h"
 
@@ -21,7 +22,7 @@ public:
     // the overlay then, which would otherwise wait for a point the pointer cannot reach.
     explicit WaylandPointerMouse(WaylandDesktopConnection& connection,
                                  std::function<void()> on_refused = {})
-        : connection_(connection), on_refused_(std::move(on_refused)) {}
+        : connection_(connection), reported_(std::move(on_refused)) {}
 
     Status move_to(Point pixel) noexcept override;
     Status move_by(std::int32_t dx, std::int32_t dy) noexcept override;
@@ -32,12 +33,9 @@ public:
 private:
     // The overlay page keeps its selection when a move is refused, so the user learns of a
     // refusal here: each new refusal text once on standard error, and the overlay closes.
-    Status reported(Status status) noexcept;
 
     WaylandDesktopConnection& connection_;
-    std::function<void()> on_refused_;
-    std::mutex report_mutex_;
-    std::string last_refusal_;
+    PointerRefusalReport reported_;
     std::mutex wheel_mutex_;
     WheelNotches wheel_;
 };
